@@ -1,0 +1,234 @@
+#ifndef CONFIG_MODEL_H
+#define CONFIG_MODEL_H
+// The current model: one global record, edited in place by every subsystem.
+// Plain data only; the record is checksummed as a block of bytes, so every
+// gap the compiler would leave is an explicit, always-zero `reserved` field.
+
+#include <type_traits>
+
+#include "common.h"
+#include "protocol/protocols.h"
+
+#define NUM_MIXERS 88
+#define NUM_TRIMS 10
+#define NUM_TIMERS 4
+#define NUM_TELEM_ALARMS 6
+#define NUM_ELEMS 27
+#define NUM_QUICKPAGES 4
+#define NUM_PROTO_OPTS 4
+#define NUM_DATALOG_BYTES 16
+#define NUM_STICK_CALIBRATIONS 8
+#define MAX_POINTS 13
+
+#define TRIM_ONOFF 191
+#define TRIM_TOGGLE 192
+#define TRIM_MOMENTARY 193
+#define TRIM_SWITCH_TYPES 3
+
+enum ModelType : u32 {
+    MODELTYPE_HELI = 0,
+    MODELTYPE_PLANE = 1,
+    MODELTYPE_MULTI = 2,
+};
+
+enum SwashType : u32 {
+    SWASH_TYPE_NONE = 0,
+    SWASH_TYPE_120,
+    SWASH_TYPE_120X,
+    SWASH_TYPE_140,
+    SWASH_TYPE_90,
+    SWASH_TYPE_LAST,
+};
+
+enum MixerMode : u32 {
+    MIXER_ADVANCED = 1,
+    MIXER_STANDARD = 2,
+};
+
+enum TemplateType {
+    MIXERTEMPLATE_NONE = 0,
+    MIXERTEMPLATE_SIMPLE,
+    MIXERTEMPLATE_EXPO_DR,
+    MIXERTEMPLATE_COMPLEX,
+    MIXERTEMPLATE_CYC1,
+    MIXERTEMPLATE_CYC2,
+    MIXERTEMPLATE_CYC3,
+};
+
+enum MuxType {
+    MUX_REPLACE = 0,
+    MUX_MULTIPLY,
+    MUX_ADD,
+    MUX_MAX,
+    MUX_MIN,
+    MUX_DELAY,
+    MUX_LAST,
+};
+
+enum CurveType {
+    CURVE_NONE = 0,
+    CURVE_FIXED,
+    CURVE_MIN_MAX,
+    CURVE_ZERO_MAX,
+    CURVE_GT_ZERO,
+    CURVE_LT_ZERO,
+    CURVE_ABSVAL,
+    CURVE_EXPO,
+    CURVE_DEADBAND,
+    CURVE_3POINT,
+    CURVE_5POINT,
+    CURVE_7POINT,
+    CURVE_9POINT,
+    CURVE_11POINT,
+    CURVE_13POINT,
+};
+#define CURVE_SMOOTHING 0x80
+
+enum LimitFlags {
+    CH_REVERSE = 0x01,
+    CH_FAILSAFE_EN = 0x02,
+};
+
+enum TimerType : u32 {
+    TIMER_STOPWATCH = 0,
+    TIMER_STOPWATCH_PROP,
+    TIMER_COUNTDOWN,
+    TIMER_COUNTDOWN_PROP,
+    TIMER_PERMANENT,
+    TIMER_LAST,
+};
+
+enum PPMInMode {
+    PPM_IN_OFF = 0,
+    PPM_IN_TRAIN1 = 1,
+    PPM_IN_TRAIN2 = 2,
+    PPM_IN_SOURCE = 3,
+};
+
+enum Safety {
+    SAFE_NONE = 0,
+    SAFE_MIN = 1,
+    SAFE_ZERO = 2,
+    SAFE_MAX = 3,
+};
+
+struct Curve {
+    u32 type;               // CurveType in bits 0..6, CURVE_SMOOTHING in bit 7
+    s8 points[MAX_POINTS];  // percent, -100..100
+    u8 reserved[3];
+};
+
+struct Mixer {
+    struct Curve curve;
+    u8 src;                 // source number; low 7 bits 0 = empty slot
+    u8 dest;                // 0..11 outputs, 12..21 virtual channels
+    u8 sw;                  // enabling switch, 0 = always
+    s8 scalar;              // rate in percent
+    s8 offset;              // offset in percent
+    u8 flags;               // bits 0..3 MuxType, bit 4 apply trim
+    u8 reserved[2];
+};
+
+struct Limit {
+    u8 flags;               // LimitFlags
+    u8 safetysw;
+    s16 safetyval;
+    u8 max;
+    u8 min;
+    u8 servoscale;
+    u8 servoscale_neg;      // 0 = use servoscale for both sides
+    s8 failsafe;
+    u8 speed;
+    s16 subtrim;            // tenths of a percent
+};
+
+struct Trim {
+    u8 src;
+    u8 pos;
+    u8 neg;
+    u8 step;
+    u8 sw;
+    s8 value[3];
+};
+
+struct Timer {
+    u8 src;
+    u8 resetsrc;
+    u16 timer;              // countdown start in seconds
+    u32 val;                // permanent timer value in milliseconds
+    TimerType type;
+};
+
+struct elem {
+    u8 blob[3];             // bits 0..8 x, 9..17 y, 18..21 element type
+    u8 src;
+    u8 extra[3];
+};
+
+struct PageCfg2 {
+    struct elem elem[NUM_ELEMS];
+    u8 quickpage[NUM_QUICKPAGES];
+};
+
+struct datalog {
+    u8 enable;
+    u8 rate;
+    u8 source[NUM_DATALOG_BYTES];
+};
+
+struct Model {
+    u32 fixed_id;
+    ModelType type;
+    Protocols protocol;
+    s16 proto_opts[NUM_PROTO_OPTS];
+    u8 num_channels;
+    u8 num_ppmin;           // bits 7..6 PPMInMode, bits 5..0 channel count
+    u16 ppmin_centerpw;
+    u16 ppmin_deltapw;
+    u8 train_sw;
+    u8 reserved0;
+    TxPower tx_power;
+    SwashType swash_type;
+    u8 swash_invert;
+    u8 swashmix[3];
+    char name[24];
+    char icon[24];
+    char virtname[NUM_VIRT_CHANNELS][10];
+    u8 templates[NUM_CHANNELS];
+    u8 safety[NUM_SOURCES];
+    u8 telem_alarm[NUM_TELEM_ALARMS];
+    u8 reserved1[2];
+    s32 telem_alarm_val[NUM_TELEM_ALARMS];
+    u8 telem_flags;
+    u8 reserved2[3];
+    MixerMode mixer_mode;
+    s8 ppm_map[NUM_PPM_CHANNELS];
+    u32 permanent_timer;
+    struct Trim trims[NUM_TRIMS];
+    struct Mixer mixers[NUM_MIXERS];
+    struct Limit limits[NUM_OUT_CHANNELS];
+    struct Timer timer[NUM_TIMERS];
+    struct PageCfg2 pagecfg2;
+    struct datalog datalog;
+    u8 reserved3[1];
+};
+
+// No hidden padding anywhere: an unedited record always has the same bytes.
+static_assert(std::is_standard_layout_v<Model> && std::is_trivially_copyable_v<Model>);
+static_assert(std::has_unique_object_representations_v<Curve>);
+static_assert(std::has_unique_object_representations_v<Mixer>);
+static_assert(std::has_unique_object_representations_v<Limit>);
+static_assert(std::has_unique_object_representations_v<Trim>);
+static_assert(std::has_unique_object_representations_v<Timer>);
+static_assert(std::has_unique_object_representations_v<PageCfg2>);
+static_assert(std::has_unique_object_representations_v<Model>);
+static_assert(NUM_SOURCES == 58 && NUM_CHANNELS == 22);
+static_assert(array_size(Model{}.mixers) == 88 && array_size(Model{}.trims) == 10);
+static_assert(array_size(Model{}.pagecfg2.elem) == 27 && array_size(Model{}.safety) == 58);
+
+extern struct Model Model;
+
+// Resets Model to its defaults; full != 0 zeroes the whole record first.
+void clear_model(u8 full);
+
+#endif

@@ -1,0 +1,79 @@
+#ifndef PROTOCOLS_H
+#define PROTOCOLS_H
+// Protocol numbers as stored in Model.protocol. The order is part of the model file format.
+
+#include "common.h"
+
+enum Protocols : u32 {
+    PROTOCOL_NONE = 0,
+    PROTOCOL_DEVO,
+    PROTOCOL_WK2801,
+    PROTOCOL_WK2601,
+    PROTOCOL_WK2401,
+    PROTOCOL_DSM2,
+    PROTOCOL_DSMX,
+    PROTOCOL_J6PRO,
+    PROTOCOL_FLYSKY,
+    PROTOCOL_AFHDS2A,
+    PROTOCOL_HUBSAN,
+    PROTOCOL_JOYSWAY,
+    PROTOCOL_FRSKY2WAY,
+    PROTOCOL_FRSKY1WAY,
+    PROTOCOL_FRSKYX,
+    PROTOCOL_SKYARTEC,
+    PROTOCOL_SFHSS,
+    PROTOCOL_V202,
+    PROTOCOL_SLT,
+    PROTOCOL_HiSky,
+    PROTOCOL_YD717,
+    PROTOCOL_SymaX,
+    PROTOCOL_CFlie,
+    PROTOCOL_H377,
+    PROTOCOL_HM830,
+    PROTOCOL_KN,
+    PROTOCOL_ESKY150,
+    PROTOCOL_ESKY,
+    PROTOCOL_BLUEFLY,
+    PROTOCOL_CX10,
+    PROTOCOL_CG023,
+    PROTOCOL_HONTAI,
+    PROTOCOL_FY326,
+    PROTOCOL_BAYANG,
+    PROTOCOL_H8_3D,
+    PROTOCOL_MJXQ,
+    PROTOCOL_MT99XX,
+    PROTOCOL_ASSAN,
+    PROTOCOL_FQ777,
+    PROTOCOL_INAV,
+    PROTOCOL_Q303,
+    PROTOCOL_PPM,
+    PROTOCOL_USBHID,
+    PROTOCOL_TESTRF,
+    PROTOCOL_COUNT,
+};
+static_assert(PROTOCOL_TESTRF == 43 && PROTOCOL_COUNT == 44);
+
+// Transmit power levels.
+enum TxPower : u32 {
+    TXPOWER_100uW = 0,
+    TXPOWER_300uW,
+    TXPOWER_1mW,
+    TXPOWER_3mW,
+    TXPOWER_10mW,
+    TXPOWER_30mW,
+    TXPOWER_100mW,
+    TXPOWER_150mW,
+    TXPOWER_LAST,
+};
+
+// Transceiver module index (Transmitter.module_enable and friends).
+enum TxModule {
+    CYRF6936 = 0,
+    A7105 = 1,
+    CC2500 = 2,
+    NRF24L01 = 3,
+    MULTIMOD = 4,
+    TX_MODULE_LAST = 5,
+};
+
+#endif
