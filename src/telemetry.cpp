@@ -523,7 +523,7 @@ void TELEMETRY_Alarm(void)
         telem_alarm.music_time = now + TELEM_MUSIC_MSEC;
         if (k >= 3 && id <= 9 + TELEMETRY_Type())
             PAGE_ShowTelemetryAlarm();
-        MUSIC_Play((enum Music)(MUSIC_TELEMALARM1 + k));
+        MUSIC_Play((u16)(MUSIC_TELEMALARM1 + k));
     }
 }
 

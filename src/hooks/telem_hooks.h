@@ -28,8 +28,8 @@ enum Music {
     MUSIC_TELEMALARM5,
     MUSIC_TELEMALARM6,
 };
-// Plays the tune of event music in the background.
-void MUSIC_Play(enum Music music);
+// Plays the tune of event music (enum Music) in the background.
+void MUSIC_Play(u16 music);
 
 // ---- pages
 // Brings up the telemetry monitor for a sounding alarm.
