@@ -262,8 +262,7 @@ void USB_Connect(void)
 
 void wait_press_release(u32 press)
 {
-    const char *word = press ? "Press" : "Release";
-    tfp_printf("Wait %s\n", word);
+    tfp_printf("Wait %s\n", press ? "Press" : "Release");
     for (;;) {
         CLOCK_ResetWatchdog();
         if (PWR_CheckPowerSwitch())
@@ -272,7 +271,8 @@ void wait_press_release(u32 press)
             break;
         CLOCK_Spin();
     }
-    tfp_printf("%sed\n", word);
+    // The words the console shows: "Pressed" and "Released".
+    tfp_printf("%s\n", press ? "Pressed" : "Released");
 }
 
 void wait_press(void)
