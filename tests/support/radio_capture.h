@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "common.h"
+#include "protocol/protocols.h"   // module numbers (CYRF6936, A7105, ...)
 
 namespace radio {
 
