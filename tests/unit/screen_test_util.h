@@ -95,17 +95,13 @@ private:
 
 inline std::string source_dir() { return CORVANTIS_SOURCE_DIR; }
 
-// Writes the frame buffer as an 8-bit RGB PNG.
-inline bool write_png(const std::string &file)
+// Writes the frame buffer as an 8-bit RGB PNG to an open file.
+inline bool write_png_to(FILE *fh)
 {
-    FILE *fh = fopen(file.c_str(), "wb");
-    if (!fh)
-        return false;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png_create_info_struct(png);
     if (setjmp(png_jmpbuf(png))) {
         png_destroy_write_struct(&png, &info);
-        fclose(fh);
         return false;
     }
     png_init_io(png, fh);
@@ -116,22 +112,26 @@ inline bool write_png(const std::string &file)
         png_write_row(png, gui.image + y * LCD_WIDTH * 3);
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
-    fclose(fh);
     return true;
 }
 
-// Reads an 8-bit RGB PNG of the screen's size; empty on any failure.
-inline std::vector<u8> read_png(const std::string &file)
+inline bool write_png(const std::string &file)
+{
+    FILE *fh = fopen(file.c_str(), "wb");
+    if (!fh)
+        return false;
+    bool ok = write_png_to(fh);
+    return (fclose(fh) == 0) && ok;
+}
+
+// Reads an 8-bit RGB PNG of the screen's size from an open file; empty on any failure.
+inline std::vector<u8> read_png_from(FILE *fh)
 {
     std::vector<u8> pixels;
-    FILE *fh = fopen(file.c_str(), "rb");
-    if (!fh)
-        return pixels;
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png_create_info_struct(png);
     if (setjmp(png_jmpbuf(png))) {
         png_destroy_read_struct(&png, &info, nullptr);
-        fclose(fh);
         return std::vector<u8>();
     }
     png_init_io(png, fh);
@@ -143,6 +143,15 @@ inline std::vector<u8> read_png(const std::string &file)
             png_read_row(png, pixels.data() + y * LCD_WIDTH * 3, nullptr);
     }
     png_destroy_read_struct(&png, &info, nullptr);
+    return pixels;
+}
+
+inline std::vector<u8> read_png(const std::string &file)
+{
+    FILE *fh = fopen(file.c_str(), "rb");
+    if (!fh)
+        return std::vector<u8>();
+    std::vector<u8> pixels = read_png_from(fh);
     fclose(fh);
     return pixels;
 }
