@@ -8,8 +8,11 @@
 #include "config/language.h"
 #include "config/save.h"
 #include "config/tx.h"
+#include "curves.h"
 #include "hooks/config_hooks.h"
+#include "inputs.h"
 #include "misc.h"
+#include "mixer.h"
 #include "target.h"
 
 // ---------------------------------------------------------------- constants

@@ -7,20 +7,6 @@
 #include "common.h"
 #include "config/model.h"
 
-// ---------------------------------------------------------------- control (inputs.h, mixer.h, curves.h)
-extern const char *const tx_stick_names[4];
-char *INPUT_SourceName(char *str, unsigned src);
-char *INPUT_SourceNameReal(char *str, unsigned src);
-char *INPUT_SourceNameAbbrevSwitchReal(char *str, unsigned src);
-const char *INPUT_ButtonName(unsigned button);
-int INPUT_NumSwitchPos(unsigned src);
-const char *INPUT_MapSourceName(unsigned idx, unsigned *val);
-int MIXER_SetMixers(const struct Mixer *mixers, unsigned count);
-void MIXER_RegisterTrimButtons(void);
-void MIXER_SetDefaultLimit(struct Limit *limit);
-const char *MIXER_SwashType(unsigned type);
-u8 CURVE_NumPoints(const struct Curve *curve);
-
 // ---------------------------------------------------------------- standard mixer
 // "Advanced" for MIXER_ADVANCED, "Standard" for anything else.
 const char *STDMIXER_ModeName(int mode);

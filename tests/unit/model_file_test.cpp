@@ -66,8 +66,7 @@ TEST_F(ModelFile, MissingFileGivesDefaultsTheNumberedNameAndTheMessage)
     EXPECT_STREQ(Model.name, "Model7");
     EXPECT_EQ(Transmitter.current_model, 7);
     EXPECT_EQ(Model.swashmix[2], 60);
-    EXPECT_EQ(Model.mixers[87].scalar, 100);
-    EXPECT_EQ(Model.mixers[87].flags, 0x10);
+    EXPECT_EQ(Model.mixers[87].src, 0);   // empty slots are all zero once the table is ordered
     EXPECT_EQ(Model.trims[9].step, 1);
     EXPECT_EQ(ELEM_X(Model.pagecfg2.elem[0]), 102);
     EXPECT_EQ(ELEM_TYPE(Model.pagecfg2.elem[1]), 7);
@@ -264,16 +263,18 @@ TEST_F(ModelFile, FailsafeOffClearsAndANumberSetsTheFlag)
 
 TEST_F(ModelFile, NumberedMixerSectionsReadLikeMixer)
 {
-    load("[mixer1]\nsrc=AIL\ndest=Ch2\n[mixer2]\nsrc=ELE\ndest=Ch1\nscalar=50\n");
-    EXPECT_EQ(Model.mixers[0].src, 1);
-    EXPECT_EQ(Model.mixers[0].dest, 1);
-    EXPECT_EQ(Model.mixers[1].src, 2);
-    EXPECT_EQ(Model.mixers[1].scalar, 50);
+    load("[channel1]\ntemplate=simple\n[channel2]\ntemplate=simple\n[mixer1]\nsrc=AIL\ndest=Ch2\n[mixer2]\nsrc=ELE\ndest=Ch1\nscalar=50\n");
+    // Ordered by destination once read.
+    EXPECT_EQ(Model.mixers[0].src, 2);
+    EXPECT_EQ(Model.mixers[0].dest, 0);
+    EXPECT_EQ(Model.mixers[0].scalar, 50);
+    EXPECT_EQ(Model.mixers[1].src, 1);
+    EXPECT_EQ(Model.mixers[1].dest, 1);
 }
 
 TEST_F(ModelFile, SourceThatParsesToNoneStartsNoMixer)
 {
-    load("[mixer]\nsrc=AIL\ndest=Ch2\n[mixer]\nsrc=None\nscalar=40\n[mixer]\nsrc=!None\noffset=7\n");
+    load("[channel2]\ntemplate=simple\n[mixer]\nsrc=AIL\ndest=Ch2\n[mixer]\nsrc=None\nscalar=40\n[mixer]\nsrc=!None\noffset=7\n");
     EXPECT_EQ(Model.mixers[0].scalar, 40);
     EXPECT_EQ(Model.mixers[0].offset, 7);
     EXPECT_EQ(Model.mixers[1].src, 0);
@@ -282,14 +283,17 @@ TEST_F(ModelFile, SourceThatParsesToNoneStartsNoMixer)
 TEST_F(ModelFile, WithAllMixerSlotsUsedAFurtherMixerChangesNothing)
 {
     std::string text;
+    for (int i = 1; i <= 12; i++)
+        text += "[channel" + std::to_string(i) + "]\ntemplate=complex\n";
     for (int i = 0; i < NUM_MIXERS; i++)
         text += "[mixer]\nsrc=AIL\ndest=Ch" + std::to_string(i % 12 + 1) + "\n";
     text += "[mixer]\nsrc=THR\ndest=Ch5\nscalar=-3\n";
     std::string out = load(text);
     EXPECT_EQ(out, "mixer: Only 88 mixers are supported\n");
-    EXPECT_EQ(Model.mixers[87].src, 1);
-    EXPECT_EQ(Model.mixers[87].dest, 87 % 12);
-    EXPECT_EQ(Model.mixers[87].scalar, 100);
+    for (int i = 0; i < NUM_MIXERS; i++) {
+        EXPECT_EQ(Model.mixers[i].src, 1) << i;
+        EXPECT_EQ(Model.mixers[i].scalar, 100) << i;
+    }
 }
 
 struct SourceCase {
@@ -337,7 +341,7 @@ class ModelPoints : public testing::TestWithParam<PointsCase> {};
 TEST_P(ModelPoints, ParseAsMuchOfTheListAsIsNumbers)
 {
     cfgtest::ScratchRoot root;
-    write_file("models/model1.ini", std::string("[mixer]\nsrc=AIL\ndest=Ch1\npoints=") + GetParam().value + "\n");
+    write_file("models/model1.ini", std::string("[channel1]\ntemplate=simple\n[mixer]\nsrc=AIL\ndest=Ch1\npoints=") + GetParam().value + "\n");
     CONFIG_ReadModel(1);
     const auto &p = GetParam().points;
     for (size_t i = 0; i < MAX_POINTS; i++)
@@ -467,6 +471,30 @@ TEST_F(ModelFile, ResetModelLoadsTheDefaultUnderTheCurrentNumberUnsaved)
     EXPECT_EQ(Model.protocol, PROTOCOL_DSM2);
     EXPECT_EQ(CONFIG_GetCurrentModel(), 1);
     EXPECT_EQ(CONFIG_IsModelChanged(), 1);
+}
+
+TEST(ClearModel, FullResetGivesTheRecordDefaults)
+{
+    memset(&Model, 0x77, sizeof(Model));
+    clear_model(1);
+    EXPECT_EQ(Model.mixer_mode, MIXER_ADVANCED);
+    EXPECT_EQ(Model.protocol, PROTOCOL_NONE);
+    EXPECT_EQ(Model.name[0], '\0');
+    for (int i = 0; i < NUM_MIXERS; i++) {
+        EXPECT_EQ(Model.mixers[i].src, 0);
+        EXPECT_EQ(Model.mixers[i].scalar, 100);
+        EXPECT_EQ(Model.mixers[i].flags, 0x10);
+    }
+    for (int i = 0; i < NUM_OUT_CHANNELS; i++) {
+        EXPECT_EQ(Model.limits[i].max, 150);
+        EXPECT_EQ(Model.limits[i].min, 150);
+        EXPECT_EQ(Model.limits[i].servoscale, 100);
+        EXPECT_EQ(Model.limits[i].flags, 0);
+    }
+    EXPECT_EQ(Model.trims[3].step, 1);
+    EXPECT_EQ(Model.ppm_map[0], -1);
+    EXPECT_EQ(Model.ppmin_deltapw, 400);
+    EXPECT_EQ(Model.swashmix[1], 60);
 }
 
 TEST_F(ModelFile, ClearModelWithoutFullKeepsTheModelsOwnSettings)
