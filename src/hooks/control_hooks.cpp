@@ -2,17 +2,11 @@
 // real definition once that module is linked.
 #include "hooks/control_hooks.h"
 
-#include <unistd.h>
-
-#include <cstdarg>
-#include <cstdio>
-
 #include "misc.h"
 #include "target.h"
 #include "target/common/emu/emu.h"
 
 // ---------------------------------------------------------------- devices and host
-__attribute__((weak)) struct Gui gui;
 __attribute__((weak)) volatile s32 ppmChannels[8];
 __attribute__((weak)) volatile u8 ppmSync;
 __attribute__((weak)) volatile u8 ppmin_num_channels;
@@ -24,28 +18,6 @@ __attribute__((weak)) void CLOCK_AdvanceMs(u32 ms) { hook_ms += ms; }
 __attribute__((weak)) u32 ScanButtons(void) { return gui.buttons; }
 __attribute__((weak)) void SOUND_SetFrequency(unsigned int, unsigned int) {}
 __attribute__((weak)) void SOUND_StartWithoutVibrating(unsigned int, u16 (*)(void)) {}
-
-// ---------------------------------------------------------------- console
-__attribute__((weak)) void tfp_printf(const char *fmt, ...)
-{
-    char buf[256];
-    va_list va;
-    va_start(va, fmt);
-    int len = vsnprintf(buf, sizeof(buf), fmt, va);
-    va_end(va);
-    if (len > (int)sizeof(buf) - 1)
-        len = sizeof(buf) - 1;
-    if (len > 0 && write(1, buf, len) < 0)
-        return;
-}
-
-__attribute__((weak)) void tfp_sprintf(char *s, const char *fmt, ...)
-{
-    va_list va;
-    va_start(va, fmt);
-    vsprintf(s, fmt, va);
-    va_end(va);
-}
 
 // ---------------------------------------------------------------- other modules
 __attribute__((weak)) void AUTODIMMER_Check(void) {}
