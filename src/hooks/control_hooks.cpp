@@ -24,10 +24,10 @@ __attribute__((weak)) void AUTODIMMER_Check(void) {}
 __attribute__((weak)) void GUI_HandleInput(int, int) {}
 
 // Same stepping rule as the value selectors, so that source stepping works before the GUI is linked.
-__attribute__((weak)) int GUI_TextSelectHelper(int value, int min, int max, int dir, int shortstep, int longstep,
-                                               int *changed)
+__attribute__((weak)) s32 GUI_TextSelectHelper(s32 value, s32 min, s32 max, int dir, int shortstep, int longstep,
+                                               u8 *changed)
 {
-    int oldval = value;
+    s32 oldval = value;
     if (dir > 0 && value < max)
         value += (dir == 1) ? shortstep : longstep;
     else if (dir < 0 && value > min)
