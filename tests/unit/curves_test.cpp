@@ -183,6 +183,21 @@ TEST(CurvesTest, SmoothedThirteenPointCurvePassesThroughItsPoints)
     EXPECT_EQ(CURVE_Evaluate(10000, &c), 10000);
 }
 
+TEST(CurvesTest, SmoothedSegmentsMeetAtThePointsWhereTheSpacingIsUneven)
+{
+    // Seven points: step 3333, the last segment runs from 6665 to 10000.
+    const int pts[7] = {-60, 20, -10, 40, 0, 90, 30};
+    Curve c = make_curve(CURVE_7POINT | CURVE_SMOOTHING, {-60, 20, -10, 40, 0, 90, 30});
+    for (int i = 0; i < 6; i++) {
+        const s32 x = i * 3333 - 10000;
+        EXPECT_EQ(CURVE_Evaluate(x, &c), pts[i] * 100) << i;
+        EXPECT_NEAR(CURVE_Evaluate(x - 1, &c), pts[i] * 100, 20) << i;
+        EXPECT_NEAR(CURVE_Evaluate(x + 1, &c), pts[i] * 100, 20) << i;
+    }
+    EXPECT_EQ(CURVE_Evaluate(10000, &c), 3000);
+    EXPECT_NEAR(CURVE_Evaluate(9999, &c), 3000, 20);
+}
+
 TEST(CurvesTest, SmoothedCurveFallsBackOnlyByTruncationBetweenMonotonePoints)
 {
     // The 1024ths truncate, so a rising curve may dip by a unit or two, never more.
