@@ -3,6 +3,7 @@
 #include "curves.h"
 
 #include "misc.h"
+#include "integer_only.h"
 
 // ---------------------------------------------------------------- constants
 static const char *const curve_names[] = {

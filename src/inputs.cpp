@@ -9,6 +9,7 @@
 #include "mixer.h"
 #include "misc.h"
 #include "target.h"
+#include "integer_only.h"
 
 // ---------------------------------------------------------------- constants
 const char *const tx_stick_names[4] = {"RIGHT_H", "LEFT_V", "RIGHT_V", "LEFT_H"};

@@ -12,6 +12,7 @@
 #include "inputs.h"
 #include "misc.h"
 #include "target.h"
+#include "integer_only.h"
 
 // ---------------------------------------------------------------- constants
 #define RAW_CHANNEL(ch) (FIRST_CHANNEL_SOURCE + (ch))   // raw index of output/virtual channel ch (0..21)
