@@ -522,6 +522,13 @@ u32 MIXER_UpdateTrim(u32 buttons, u32 flags, void *data)
     return 1;
 }
 
+void MIXER_ResetTrimBeeps(void)
+{
+    last_trim_music_time = 0;
+    last_beep_freq = 0;
+    last_beep_volume = 0;
+}
+
 unsigned MIXER_TakeLastTrimBeep(unsigned *volume)
 {
     const unsigned freq = last_beep_freq;

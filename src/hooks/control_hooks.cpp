@@ -2,23 +2,6 @@
 // real definition once that module is linked.
 #include "hooks/control_hooks.h"
 
-#include "misc.h"
-#include "target.h"
-#include "target/common/emu/emu.h"
-
-// ---------------------------------------------------------------- devices and host
-__attribute__((weak)) volatile s32 ppmChannels[8];
-__attribute__((weak)) volatile u8 ppmSync;
-__attribute__((weak)) volatile u8 ppmin_num_channels;
-
-static u32 hook_ms;
-__attribute__((weak)) u32 CLOCK_getms(void) { return hook_ms; }
-__attribute__((weak)) void CLOCK_UseManualClock(void) {}
-__attribute__((weak)) void CLOCK_AdvanceMs(u32 ms) { hook_ms += ms; }
-__attribute__((weak)) u32 ScanButtons(void) { return gui.buttons; }
-__attribute__((weak)) void SOUND_SetFrequency(unsigned int, unsigned int) {}
-__attribute__((weak)) void SOUND_StartWithoutVibrating(unsigned int, u16 (*)(void)) {}
-
 // ---------------------------------------------------------------- other modules
 __attribute__((weak)) void AUTODIMMER_Check(void) {}
 __attribute__((weak)) void GUI_HandleInput(int, int) {}

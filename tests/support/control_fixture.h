@@ -50,7 +50,7 @@ inline void control_reset(Mode mode = MODE_2)
     MIXER_Init();
     BUTTON_Reset();
     INPUT_ResetChanges();
-    MIXER_TakeLastTrimBeep(nullptr);
+    MIXER_ResetTrimBeeps();
 }
 
 // A mixer of source src into destination dest with the given curve type and rate.

@@ -10,6 +10,8 @@ class InputsTest : public ControlTest {};
 std::string name(unsigned src) { char buf[32]; return INPUT_SourceName(buf, src); }
 std::string real_name(unsigned src) { char buf[32]; return INPUT_SourceNameReal(buf, src); }
 std::string abbrev(unsigned src) { char buf[32]; return INPUT_SourceNameAbbrevSwitch(buf, src); }
+// One pass of the change detector; the input it reported (0 = none).
+int check() { INPUT_CheckChanges(); return INPUT_LastChange(nullptr); }
 
 TEST_F(InputsTest, InputsOutsideOneToTwentySevenReadZero)
 {
@@ -208,53 +210,53 @@ TEST_F(InputsTest, FirstCheckReportsTheFirstSwitchPositionThatIsOn)
 {
     // All switch counters are 0: SW A0 is on, and nothing was reported before. Every
     // position's state is taken on that call, so the other switches are not reported later.
-    EXPECT_EQ(INPUT_CheckChanges(), INP_SWA0);
-    EXPECT_EQ(INPUT_CheckChanges(), 0);
+    EXPECT_EQ(check(), INP_SWA0);
+    EXPECT_EQ(check(), 0);
 }
 
 TEST_F(InputsTest, FlippingASwitchReportsItsNewPosition)
 {
-    while (INPUT_CheckChanges()) {}
+    while (check()) {}
     gui.ail_dr = 1;
-    EXPECT_EQ(INPUT_CheckChanges(), INP_SWC1);
-    EXPECT_EQ(INPUT_CheckChanges(), 0);
+    EXPECT_EQ(check(), INP_SWC1);
+    EXPECT_EQ(check(), 0);
     gui.ail_dr = 2;
-    EXPECT_EQ(INPUT_CheckChanges(), INP_SWC2);
+    EXPECT_EQ(check(), INP_SWC2);
     gui.ail_dr = 0;
-    EXPECT_EQ(INPUT_CheckChanges(), INP_SWC0);
+    EXPECT_EQ(check(), INP_SWC0);
 }
 
 TEST_F(InputsTest, StickMustMoveMoreThanThirtyFiveStepsToBeReported)
 {
-    while (INPUT_CheckChanges()) {}
+    while (check()) {}
     gui.aileron = 7;   // 4000 >> 7 = 31
-    EXPECT_EQ(INPUT_CheckChanges(), 0);
+    EXPECT_EQ(check(), 0);
     gui.aileron = 8;   // 6000 >> 7 = 46
-    EXPECT_EQ(INPUT_CheckChanges(), INP_AILERON);
-    EXPECT_EQ(INPUT_CheckChanges(), 0);
+    EXPECT_EQ(check(), INP_AILERON);
+    EXPECT_EQ(check(), 0);
     gui.aileron = 5;   // back by 46 steps from the last report
-    EXPECT_EQ(INPUT_CheckChanges(), INP_AILERON);
+    EXPECT_EQ(check(), INP_AILERON);
 }
 
 TEST_F(InputsTest, MovedStickIsReportedAsItsFunctionInTheStickMode)
 {
-    while (INPUT_CheckChanges()) {}
+    while (check()) {}
     gui.elevator = 10;   // physical axis 2, the left vertical stick
-    EXPECT_EQ(INPUT_CheckChanges(), INP_THROTTLE);   // mode 2: throttle on the left stick
+    EXPECT_EQ(check(), INP_THROTTLE);   // mode 2: throttle on the left stick
     Transmitter.mode = MODE_1;
     gui.elevator = 0;
-    EXPECT_EQ(INPUT_CheckChanges(), INP_ELEVATOR);
+    EXPECT_EQ(check(), INP_ELEVATOR);
 }
 
 TEST_F(InputsTest, TwoSticksMovedAtOnceAreReportedOneAfterTheOther)
 {
     Transmitter.mode = MODE_1;
-    while (INPUT_CheckChanges()) {}
+    while (check()) {}
     gui.rudder = 10;
     gui.aileron = 0;
-    EXPECT_EQ(INPUT_CheckChanges(), INP_AILERON);
-    EXPECT_EQ(INPUT_CheckChanges(), INP_RUDDER);
-    EXPECT_EQ(INPUT_CheckChanges(), 0);
+    EXPECT_EQ(check(), INP_AILERON);
+    EXPECT_EQ(check(), INP_RUDDER);
+    EXPECT_EQ(check(), 0);
 }
 
 }  // namespace
