@@ -111,7 +111,7 @@ channels
 key v
 wait 30
 channels
-# The right horizontal stick and its trim (one step is 1 %).
+# The right horizontal stick and its trim (step 1: 0.1 % a click).
 key r
 key Shift+R
 key Shift+R
@@ -133,8 +133,8 @@ channels: 0 4000 -8000 0 -10000 0 0 0 0 0 0 0
 channels: 0 4000 -8000 0 0 0 0 0 0 0 0 0
 channels: 0 4000 -8000 0 10000 0 0 0 0 0 0 0
 channels: 0 4000 -8000 0 -10000 0 0 0 0 0 0 0
-channels: 2300 4000 -8000 0 -10000 0 0 0 0 0 0 0
-channels: 2200 4000 -8000 0 -10000 0 0 0 0 0 0 0"
+channels: 2030 4000 -8000 0 -10000 0 0 0 0 0 0 0
+channels: 2020 4000 -8000 0 -10000 0 0 0 0 0 0 0"
 check "stick mode 2" "$EXPECTED" "$ACTUAL"
 
 # Mode 1: the throttle stick is the right vertical one; the left vertical is the elevator.
@@ -145,7 +145,7 @@ channels: 0 2000 -6000 0 -10000 0 0 0 0 0 0 0
 channels: 0 2000 -6000 0 0 0 0 0 0 0 0 0
 channels: 0 2000 -6000 0 10000 0 0 0 0 0 0 0
 channels: 0 2000 -6000 0 -10000 0 0 0 0 0 0 0
-channels: 2300 2000 -6000 0 -10000 0 0 0 0 0 0 0
-channels: 2200 2000 -6000 0 -10000 0 0 0 0 0 0 0"
+channels: 2030 2000 -6000 0 -10000 0 0 0 0 0 0 0
+channels: 2020 2000 -6000 0 -10000 0 0 0 0 0 0 0"
 check "stick mode 1" "$EXPECTED" "$ACTUAL"
 echo "control_channels: ok"
