@@ -1,0 +1,12 @@
+#ifndef PROTOCOL_PROTOCOL_PRIVATE_H
+#define PROTOCOL_PROTOCOL_PRIVATE_H
+// Internals of the protocol framework that tests look at.
+
+#include "protocol/protocol.h"
+
+// The framework's flags (PSTATE_*).
+u8 PROTOCOL_State(void);
+// The handler in the protocol table for protocol idx; null when its module is not in the build.
+ProtoCmdsFn PROTOCOL_TableHandler(int idx);
+
+#endif
