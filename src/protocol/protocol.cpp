@@ -113,6 +113,7 @@ std::atomic<u32> bind_time;
 s32 ele_start;
 s32 ail_start;
 ProtoCmdsFn PROTO_Cmds;
+ProtoCmdsFn test_handler[PROTOCOL_COUNT];     // set only by tests
 
 // ---------------------------------------------------------------- helpers
 bool have_handler()
@@ -175,7 +176,9 @@ void PROTOCOL_Load(int no_dlg)
         tfp_printf("Module is not defined!\n");
         return;
     }
-    PROTO_Cmds = Model.protocol < PROTOCOL_COUNT ? protocol_cmds[Model.protocol] : nullptr;
+    PROTO_Cmds = nullptr;
+    if (Model.protocol < PROTOCOL_COUNT)
+        PROTO_Cmds = test_handler[Model.protocol] ? test_handler[Model.protocol] : protocol_cmds[Model.protocol];
     PROTOCOL_SetSwitch(get_module(Model.protocol));
     if (PROTOCOL_GetTelemetryState() != PROTO_TELEM_UNSUPPORTED) {
         clear_telemetry();
@@ -370,4 +373,10 @@ u8 PROTOCOL_State(void)
 ProtoCmdsFn PROTOCOL_TableHandler(int idx)
 {
     return idx >= 0 && (unsigned)idx < PROTOCOL_COUNT ? protocol_cmds[idx] : nullptr;
+}
+
+void PROTOCOL_SetTestHandler(int idx, ProtoCmdsFn fn)
+{
+    if (idx >= 0 && (unsigned)idx < PROTOCOL_COUNT)
+        test_handler[idx] = fn;
 }
