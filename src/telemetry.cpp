@@ -5,6 +5,7 @@
 #include "config/tx.h"
 #include "hooks/telem_hooks.h"
 #include "misc.h"
+#include "protocol/protocol.h"
 #include "target.h"
 #include "telemetry_private.h"
 

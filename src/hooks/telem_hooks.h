@@ -35,13 +35,4 @@ void MUSIC_Play(u16 music);
 // Brings up the telemetry monitor for a sounding alarm.
 void PAGE_ShowTelemetryAlarm(void);
 
-// ---- protocol framework
-enum {
-    PROTO_TELEM_UNSUPPORTED = -1,
-    PROTO_TELEM_OFF = 0,
-    PROTO_TELEM_ON = 1,
-};
-// Telemetry state of the loaded protocol.
-int PROTOCOL_GetTelemetryState(void);
-
 #endif

@@ -2,8 +2,6 @@
 // units on three quiet hop channels (four packets per channel), channels in
 // groups of four, a failsafe beacon every tenth packet, and a return link that
 // fills the telemetry record with voltages, temperatures, RPM and GPS data.
-// Until the framework header is on this branch the module is left out of the build.
-#if __has_include("protocol/protocol.h")
 #include "config/model.h"
 #include "misc.h"
 #include "mixer.h"
@@ -586,5 +584,3 @@ PROTO_CMDS_RESULT DEVO_Cmds(enum ProtoCmds cmd)
         return 0;
     }
 }
-
-#endif
