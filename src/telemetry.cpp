@@ -420,7 +420,7 @@ const char *TELEMETRY_GetValueStrByValue(char *str, int id, s32 value)
         strlcpy(str, value ? "On" : "Off", TELEM_VALUE_STR_LEN);
         break;
     case FMT_DEVO_TEMP:
-        get_temp_str(str, value ? value - DEVO_TEMP_OFFSET : 0, 0);
+        get_temp_str(str, value ? (s32)((s64)value - DEVO_TEMP_OFFSET) : 0, 0);
         break;
     case FMT_DSM_AMPS:
         get_value_str(str, (s32)((s64)value * 196791 / 100000), item->decimals, item->unit);
