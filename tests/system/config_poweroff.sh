@@ -22,7 +22,7 @@ cp "$FS/tx.ini" "$T/tx.orig"
 
 # Trim 1 (left vertical stick) up three steps with its button (Shift+Q), then power off.
 printf 'wait 300\nkey Shift+Q\nwait 50\nkey Shift+Q\nwait 50\nkey Shift+Q\nwait 50\npower-off\n' > "$T/script"
-timeout 30 "$EMU" --headless --data "$T" --script "$T/script" > "$T/out" 2>&1
+timeout 30 "$EMU" --headless --manual-clock --data "$T" --script "$T/script" > "$T/out" 2>&1
 rc=$?
 [ $rc -eq 0 ] || fail "exit code $rc"
 grep -q "Failed to parse" "$T/out" && fail "the shipped files did not read cleanly"
@@ -36,7 +36,7 @@ cp "$FS/models/model1.ini" "$T/model1.saved"
 
 # The same change, but the run dies right after the temporary file is synced.
 cp "$T/model1.orig" "$FS/models/model1.ini"
-CORVANTIS_SAVE_FAULT=stop timeout 30 "$EMU" --headless --data "$T" --script "$T/script" > "$T/out" 2>&1
+CORVANTIS_SAVE_FAULT=stop timeout 30 "$EMU" --headless --manual-clock --data "$T" --script "$T/script" > "$T/out" 2>&1
 rc=$?
 [ $rc -eq 3 ] || fail "expected the save to stop the run (exit 3), got $rc"
 cmp -s "$FS/models/model1.ini" "$T/model1.orig" || fail "old model file not whole after the interrupted save"
@@ -44,7 +44,7 @@ cmp -s "$FS/models/model1.ini.tmp" "$T/model1.saved" || fail "temporary file doe
 
 # The next run reads the old model: the interrupted save lost nothing that was on disk.
 printf 'wait 100\npower-off\n' > "$T/script"
-timeout 30 "$EMU" --headless --data "$T" --script "$T/script" > "$T/out" 2>&1
+timeout 30 "$EMU" --headless --manual-clock --data "$T" --script "$T/script" > "$T/out" 2>&1
 [ $? -eq 0 ] || fail "restart after the interrupted save failed"
 cmp -s "$FS/models/model1.ini" "$T/model1.orig" || fail "model file changed by an idle run"
 echo PASS
