@@ -13,6 +13,8 @@
 #include "inputs.h"
 #include "misc.h"
 #include "mixer.h"
+#include "protocol/protocol.h"
+#include "remap_channels.h"
 #include "target.h"
 
 // ---------------------------------------------------------------- constants
