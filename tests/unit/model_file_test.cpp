@@ -533,3 +533,20 @@ TEST(MapStrCaseCmp, FollowsItsCharacterRule)
 }
 
 }  // namespace
+
+namespace {
+
+// Regression: a hand-written channel with mixers but no "template" key used
+// to lose its mixers at load (and so at the next save).
+TEST_F(ModelFile, MixersOfAChannelWithoutTemplateAreKeptAsComplex)
+{
+    EXPECT_EQ(load("name=Hand\n[channel2]\n[mixer]\nsrc=AIL\ndest=Ch2\nscalar=80\n"), "");
+    EXPECT_EQ(Model.templates[1], MIXERTEMPLATE_COMPLEX);
+    EXPECT_EQ(Model.mixers[0].src, 1);
+    EXPECT_EQ(Model.mixers[0].dest, 1);
+    EXPECT_EQ(Model.mixers[0].scalar, 80);
+    std::string saved = save();
+    EXPECT_NE(saved.find("[channel2]\ntemplate=complex\n[mixer]\nsrc=AIL\ndest=Ch2\n"), std::string::npos) << saved;
+}
+
+}  // namespace
