@@ -6,6 +6,7 @@
 // The manual clock (tests) has no thread: time moves only when a test
 // advances it, one tick per millisecond.
 #include <pthread.h>
+#include <sys/prctl.h>
 #include <semaphore.h>
 #include <signal.h>
 #include <time.h>
@@ -109,6 +110,8 @@ void sleep_until(const timespec &when)
 
 void *timer_proc(void *)
 {
+    // Wake as close to each millisecond as the host allows.
+    prctl(PR_SET_TIMERSLACK, 1UL, 0, 0, 0);
     timespec next = now_monotonic();
     add_ns(next, FIRST_TICK_MSEC * NSEC_PER_MSEC);
     for (;;) {
@@ -318,6 +321,8 @@ struct ClockStats CLOCK_GetStats(void)
 void CLOCK_SetLatenessLog(u32 *buf, u32 cap)
 {
     lateness_buf = nullptr;
+    if (!buf)
+        return;   // the count of the last log stays readable
     lateness_count = 0;
     lateness_cap = cap;
     lateness_buf = buf;
