@@ -1,5 +1,5 @@
-// Runs the real clock for 10 s with an idle main thread (as the event loop
-// sleeps between passes) and reports: ticks per second, medium-priority
+// Runs the real clock for 10 s with an idle main thread (as the headless
+// event loop sleeps between passes) and reports: ticks per second, medium-priority
 // passes per second, tick lateness against the ideal 1 ms grid (median and
 // 99th percentile), and the CPU share of the clock (timer thread plus the
 // freezing and resuming of the main thread).
@@ -23,19 +23,21 @@ double now_s(clockid_t id)
     return t.tv_sec + t.tv_nsec * 1e-9;
 }
 
-double process_cpu_s()
+double cpu_s(int who)
 {
     rusage ru;
-    getrusage(RUSAGE_SELF, &ru);
+    getrusage(who, &ru);
     return ru.ru_utime.tv_sec + ru.ru_utime.tv_usec * 1e-6 + ru.ru_stime.tv_sec + ru.ru_stime.tv_usec * 1e-6;
 }
 
 void idle_until(double t_end)
 {
-    // The main thread sleeps; every tick interrupts the sleep, which is part of the clock's cost.
+    // The main thread as the headless event loop runs it with nothing to do:
+    // it takes the tick flags and sleeps until the next one.
     while (now_s(CLOCK_MONOTONIC) < t_end) {
-        timespec d = {0, 50 * 1000000L};
-        nanosleep(&d, nullptr);
+        if (priority_ready)
+            CLOCK_ClearPriorityReady(3);
+        CLOCK_SleepUntilReady(100);
     }
 }
 }  // namespace
@@ -51,13 +53,13 @@ int main()
     idle_until(now_s(CLOCK_MONOTONIC) + 0.05);
 
     ClockStats s0 = CLOCK_GetStats();
-    double cpu0 = process_cpu_s();
+    double cpu0 = cpu_s(RUSAGE_SELF), main0 = cpu_s(RUSAGE_THREAD);
     double t0 = now_s(CLOCK_MONOTONIC);
     CLOCK_SetLatenessLog(lateness.data(), (u32)lateness.size());
     idle_until(t0 + RUN_SECONDS);
     CLOCK_SetLatenessLog(nullptr, 0);
     double t1 = now_s(CLOCK_MONOTONIC);
-    double cpu1 = process_cpu_s();
+    double cpu1 = cpu_s(RUSAGE_SELF), main1 = cpu_s(RUSAGE_THREAD);
     ClockStats s1 = CLOCK_GetStats();
     u32 n = CLOCK_LatenessCount();
     CLOCK_Stop();
@@ -76,6 +78,8 @@ int main()
     printf("tick lateness median:      %.1f us\n", median);
     printf("tick lateness p99:         %.1f us\n", p99);
     printf("tick lateness max:         %.1f us\n", max);
-    printf("clock CPU share:           %.2f %% of one core\n", 100.0 * (cpu1 - cpu0) / wall);
+    printf("clock CPU share:           %.2f %% of one core (timer thread %.2f %%, main thread %.2f %%)\n",
+           100.0 * (cpu1 - cpu0) / wall, 100.0 * ((cpu1 - cpu0) - (main1 - main0)) / wall,
+           100.0 * (main1 - main0) / wall);
     return 0;
 }

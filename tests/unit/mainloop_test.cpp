@@ -72,7 +72,10 @@ TEST_F(Firmware, StartUpPrintsStartFirstAndMountsTheFileSystem)
     MAINLOOP_StartUp();
     std::string out = GetCapturedStdout();
     EXPECT_EQ(out.rfind("Start\nBacklight: 1\nChanging directory to: 'filesystem/at9'\n", 0), 0u) << out;
-    EXPECT_NE(out.find("Backlight: 0\nContrast: 0\n"), std::string::npos) << out;
+    // Then the settings loaded from the file system are applied.
+    std::string applied = "Backlight: " + std::to_string(Transmitter.backlight) + "\nContrast: " +
+                          std::to_string(Transmitter.contrast) + "\n";
+    EXPECT_NE(out.find(applied, 40), std::string::npos) << out;
     char cwd[PATH_MAX];
     ASSERT_TRUE(getcwd(cwd, sizeof(cwd)));
     EXPECT_EQ(std::string(cwd).substr(std::string(cwd).size() - 14), "filesystem/at9");
