@@ -11,7 +11,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "hooks/core_hooks.h"
+#include "mixer.h"
 #include "target.h"
 #include "target/common/emu/emu.h"
 #include "target/common/emu/host.h"

@@ -16,8 +16,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "hooks/core_hooks.h"
 #include "misc.h"
+#include "mixer.h"
 #include "target.h"
 #include "target/common/emu/emu.h"
 #include "target/common/emu/emu_clock.h"

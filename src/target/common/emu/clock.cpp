@@ -19,8 +19,8 @@
 #include <cerrno>
 #include <cstdlib>
 
-#include "hooks/core_hooks.h"
 #include "misc.h"
+#include "mixer.h"
 #include "target.h"
 #include "target/common/emu/emu_clock.h"
 
