@@ -5,7 +5,9 @@
 #include <cstring>
 #include <strings.h>
 
+#include "config/language.h"
 #include "gui/gui.h"
+#include "screen/lcd.h"
 #include "misc.h"
 
 #define THEME_FILE "media/config.ini"

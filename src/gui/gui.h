@@ -10,7 +10,7 @@
 
 #include "common.h"
 #include "target.h"
-#include "hooks/gui_hooks.h"
+#include "buttons.h"
 
 // ---------------------------------------------------------------- objects
 struct guiBox {
@@ -568,7 +568,7 @@ u8 GUI_IsTextSelectEnabled(guiTextSelect_t *select);
 // Enables or disables the middle press (and its strip).
 void GUI_TextSelectEnablePress(guiTextSelect_t *select, u8 state);
 // The stepping rule of value callbacks: step by dir, clamp, round to shortstep.
-s32 GUI_TextSelectHelper(s32 value, s32 min, s32 max, int dir, int shortstep, int longstep, u8 *changed);
+int GUI_TextSelectHelper(int value, int min, int max, int dir, int shortstep, int longstep, int *changed);
 
 // ---------------------------------------------------------------- scrollbars
 guiObject_t *GUI_CreateScrollbar(guiScrollbar_t *scrollbar, u16 x, u16 y, u16 height, u8 num_items,

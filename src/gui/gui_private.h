@@ -4,6 +4,8 @@
 // they have in common. Pages use gui.h only.
 
 #include "gui/gui.h"
+#include "hooks/gui_hooks.h"
+#include "screen/lcd.h"
 
 // Navigation buttons as bits of the button mask.
 #define GUI_BUT_LEFT 0x0100u

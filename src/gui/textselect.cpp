@@ -202,9 +202,9 @@ static s32 floor_div(s32 n, s32 d)
     return q;
 }
 
-s32 GUI_TextSelectHelper(s32 value, s32 min, s32 max, int dir, int shortstep, int longstep, u8 *changed)
+int GUI_TextSelectHelper(int value, int min, int max, int dir, int shortstep, int longstep, int *changed)
 {
-    const s32 old = value;
+    const int old = value;
     if (dir > 0 && value < max)
         value += dir > 1 ? longstep : shortstep;
     else if (dir < 0 && value > min)
