@@ -84,6 +84,9 @@ void GUI_PressTextSelect(guiTextSelect_t *select, u32 buttons, s8 press_type)
 {
     const struct guiBox *b = &select->header.box;
     struct touch coords = {};
+    // Without its arrows a selector takes no left or right (only its middle press).
+    if (!(select->enable & SEL_ENABLED) && !(buttons & GUI_BUT_ENTER))
+        return;
     if (buttons & GUI_BUT_RIGHT)
         coords.x = (u16)(b->x + b->width - 15);
     else if (buttons & GUI_BUT_LEFT)
