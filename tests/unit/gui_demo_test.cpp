@@ -19,3 +19,26 @@ TEST_F(GuiDemo, DemoPageMatchesItsPicture)
     GUI_RefreshScreen();
     screen_test::expect_matches_golden("gui_demo_page");
 }
+
+TEST_F(GuiDemo, DialogOverTheDemoPageMatchesItsPicture)
+{
+    DemoPage page;
+    BuildDemoPage(&page);
+    GUI_RefreshScreen();
+    guiDialog_t dialog;
+    GUI_CreateDialog(&dialog, 30, 50, 260, 140, "Save model", nullptr, nullptr, dtOkCancel,
+                     (void *)"Save the changes\nto this model?");
+    GUI_RefreshScreen();
+    screen_test::expect_matches_golden("gui_dialog");
+}
+
+TEST_F(GuiDemo, KeyboardMatchesItsPicture)
+{
+    static char text[20] = "Glider";
+    guiKeyboard_t kb;
+    GUI_CreateKeyboard(&kb, KEYBOARD_ALPHA, text, 16, nullptr, nullptr);
+    tap(RIGHT);
+    tap(DOWN);
+    GUI_RefreshScreen();
+    screen_test::expect_matches_golden("gui_keyboard");
+}
