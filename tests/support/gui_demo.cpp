@@ -34,7 +34,8 @@ void GuiTest::SetUp()
 
 void GuiTest::TearDown()
 {
-    GUI_RemoveAllObjects();
+    // The widget records of a test body are gone by now: forget them, walk nothing.
+    BUTTON_Reset();
     GUI_ResetForTest();
     if (chdir(old_cwd.c_str()) != 0) {
     }
