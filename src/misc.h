@@ -23,11 +23,6 @@ void tfp_snprintf(char *s, u32 len, const char *fmt, ...) __attribute__((format(
 // Formats into an open file.
 void tfp_fprintf(FILE *fh, const char *fmt, ...) __attribute__((format(printf, 2, 3)));
 
-// Appends one character to the debug-log buffer (kept for the debug-log page).
-void DEBUGLOG_Putc(char c);
-// Copies the debug log (oldest first) into buf, NUL-terminated; returns its length.
-u32 DEBUGLOG_Read(char *buf, u32 len);
-
 // CRC-32 (IEEE 802.3, reflected 0xEDB88320, init 0xFFFFFFFF, final complement).
 u32 Crc(const void *buffer, u32 size);
 // Steps the LFSR *lfsr once with the 8 bits of b.

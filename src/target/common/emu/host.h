@@ -8,5 +8,7 @@
 
 // Lets the host handle pending window events without waiting.
 void HOST_PollEvents();
+// Whether a drawing ended since the last call (LCD_DrawStop); clears the mark.
+bool LCD_TakeChanged(void);
 
 #endif
