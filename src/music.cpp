@@ -58,8 +58,12 @@ u8 back_slot = 0;                       // main context only
 std::atomic<u8> middle_slot{1};         // slot index, FRESH when not yet taken
 u8 front_slot = 2;                      // audio context only
 u8 next_note = 1;                       // audio context only: next note of the front slot
-std::atomic<u16> last_freq{0};          // last tone handed to the sound output (either side)
-std::atomic<u8> last_volume{0};
+struct Tone {
+    u16 freq;
+    u8 volume;
+};
+Tone start_tone;                        // main context: first note of the last tune started
+Tone cb_tone;                           // audio context: the note the callback started last
 const struct Tune *last_built = &slots[0];   // main context: the tune handed over last
 
 std::atomic<u64> request{0};
@@ -78,12 +82,11 @@ int find_note(const char *name)
     return -1;
 }
 
-void set_tone(const struct Tune *tune, u8 idx)
+void set_tone(const struct Tune *tune, u8 idx, Tone *record)
 {
-    u16 freq = note_map[tune->notes[idx].note].note;
-    last_freq.store(freq);
-    last_volume.store(tune->volume);
-    SOUND_SetFrequency(freq, tune->volume);
+    record->freq = note_map[tune->notes[idx].note].note;
+    record->volume = tune->volume;
+    SOUND_SetFrequency(record->freq, record->volume);
 }
 
 // Hands the back slot to the audio side and starts its first note.
@@ -92,7 +95,7 @@ void publish_and_start(void)
     const struct Tune *tune = &slots[back_slot];
     bool play = tune->num_notes > 0;
     if (play)
-        set_tone(tune, 0);
+        set_tone(tune, 0, &start_tone);
     u8 first_len = play ? tune->notes[0].duration : 0;
     // An empty tune is handed over too: it ends the tune that plays now.
     last_built = tune;
@@ -210,7 +213,7 @@ u16 next_note_cb(void)
     if (next_note >= tune->num_notes)
         return 0;
     u8 idx = next_note++;
-    set_tone(tune, idx);
+    set_tone(tune, idx, &cb_tone);
     return tune->notes[idx].duration * 10;
 }
 
@@ -220,10 +223,16 @@ const struct Tune *music_last_built(void)
     return last_built;
 }
 
-void music_last_tone(u16 *freq, u8 *volume)
+void music_start_tone(u16 *freq, u8 *volume)
 {
-    *freq = last_freq.load();
-    *volume = last_volume.load();
+    *freq = start_tone.freq;
+    *volume = start_tone.volume;
+}
+
+void music_cb_tone(u16 *freq, u8 *volume)
+{
+    *freq = cb_tone.freq;
+    *volume = cb_tone.volume;
 }
 
 u32 music_play_count(u16 music)

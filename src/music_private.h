@@ -27,8 +27,10 @@ struct Tune {
 
 // The tune the last MUSIC_Play or MUSIC_Beep of the main context built.
 const struct Tune *music_last_built(void);
-// Frequency and volume that the sound output was last given by the player.
-void music_last_tone(u16 *freq, u8 *volume);
+// Frequency and volume of the first note of the tune started last (main context).
+void music_start_tone(u16 *freq, u8 *volume);
+// Frequency and volume of the note next_note_cb started last (read it on the audio side).
+void music_cb_tone(u16 *freq, u8 *volume);
 // How often MUSIC_Play was asked for event music since the last reset (all contexts).
 u32 music_play_count(u16 music);
 // Clears the play counts and any request waiting for the main context.

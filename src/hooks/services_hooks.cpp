@@ -5,9 +5,7 @@
 
 #include "hooks/services_hooks.h"
 
-#include <cstdarg>
 #include <cstdio>
-#include <cstring>
 #include <unistd.h>
 
 #include "misc.h"
@@ -53,17 +51,7 @@ WEAK void PAGE_ShowLowBattDialog(void) {}
 // ---------------------------------------------------------------- device layer
 namespace {
 u32 hook_ms;
-void hook_vprint(const char *fmt, va_list ap)
-{
-    char buf[400];
-    int n = vsnprintf(buf, sizeof(buf), fmt, ap);
-    if (n > 0) {
-        size_t len = (size_t)n < sizeof(buf) ? (size_t)n : sizeof(buf) - 1;
-        ssize_t w = write(1, buf, len);
-        (void)w;
-    }
 }
-}  // namespace
 
 WEAK u32 CLOCK_getms(void) { return hook_ms; }
 WEAK void CLOCK_UseManualClock(void) {}
@@ -84,35 +72,4 @@ WEAK void fempty(FILE *fh)
         // the file now reads as zeros up to its old size
     }
     fseek(fh, 0, SEEK_SET);
-}
-WEAK size_t strlcpy(char *dst, const char *src, size_t bufsize)
-{
-    size_t len = strlen(src);
-    if (bufsize) {
-        size_t n = len < bufsize - 1 ? len : bufsize - 1;
-        memcpy(dst, src, n);
-        dst[n] = 0;
-    }
-    return len;
-}
-WEAK void tfp_printf(const char *fmt, ...)
-{
-    va_list ap;
-    va_start(ap, fmt);
-    hook_vprint(fmt, ap);
-    va_end(ap);
-}
-WEAK void tfp_sprintf(char *s, const char *fmt, ...)
-{
-    va_list ap;
-    va_start(ap, fmt);
-    vsprintf(s, fmt, ap);
-    va_end(ap);
-}
-WEAK void tfp_snprintf(char *s, u32 len, const char *fmt, ...)
-{
-    va_list ap;
-    va_start(ap, fmt);
-    vsnprintf(s, len, fmt, ap);
-    va_end(ap);
 }

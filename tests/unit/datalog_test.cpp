@@ -1,0 +1,341 @@
+// The data logger: record layout, appending to the prepared file, erasing.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "config/model.h"
+#include "config/tx.h"
+#include "datalog.h"
+#include "hooks/services_hooks.h"
+#include "target.h"
+#include "timer.h"
+
+namespace {
+
+const int ENABLE_SW = 10;    // SW A position 1
+
+class DatalogTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        CLOCK_UseManualClock();
+        char tmpl[] = "/tmp/corvantis-dlog-XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        dir = tmpl;
+        ASSERT_EQ(chdir(dir.c_str()), 0);
+        memset(&Model, 0, sizeof(Model));
+        memset(&Transmitter, 0, sizeof(Transmitter));
+        for (auto &l : Model.limits) {
+            l.servoscale = 100;
+            l.max = 250;
+            l.min = 250;
+        }
+        for (int i = 0; i < NUM_SOURCES; i++)
+            MIXER_GetInputs()[i] = 0;
+        Model.datalog.enable = ENABLE_SW;
+        set_source(ENABLE_SW, 10000);
+    }
+    void TearDown() override
+    {
+        unlink("datalog.bin");
+        ASSERT_EQ(chdir("/"), 0);
+        rmdir(dir.c_str());
+    }
+    static void set_source(int src, s32 v) { MIXER_GetInputs()[src] = v; }
+    static void select(std::initializer_list<unsigned> items)
+    {
+        memset(Model.datalog.source, 0, sizeof(Model.datalog.source));
+        for (unsigned i : items)
+            DATALOG_ApplyMask(i, 1);
+    }
+    static void make_file(const std::vector<u8> &bytes)
+    {
+        FILE *f = fopen("datalog.bin", "wb");
+        ASSERT_NE(f, nullptr);
+        fwrite(bytes.data(), 1, bytes.size(), f);
+        fclose(f);
+    }
+    static std::vector<u8> read_file()
+    {
+        std::vector<u8> out;
+        FILE *f = fopen("datalog.bin", "rb");
+        if (!f)
+            return out;
+        int c;
+        while ((c = fgetc(f)) != EOF)
+            out.push_back((u8)c);
+        fclose(f);
+        return out;
+    }
+    static void init_quietly()
+    {
+        testing::internal::CaptureStdout();
+        DATALOG_Init();
+        testing::internal::GetCapturedStdout();
+    }
+    // Runs n low-priority passes, 100 ms apart.
+    static void run(int n)
+    {
+        for (int k = 0; k < n; k++) {
+            CLOCK_AdvanceMs(100);
+            DATALOG_Update();
+        }
+    }
+    static std::vector<u8> header()
+    {
+        std::vector<u8> h = {0x02, 0xA9, Model.datalog.rate};
+        h.insert(h.end(), Model.datalog.source, Model.datalog.source + NUM_DATALOG_BYTES);
+        return h;
+    }
+    std::string dir;
+};
+
+TEST_F(DatalogTest, Timer1AndChannel1GiveFourByteRecordsAfterAHeader)
+{
+    make_file(std::vector<u8>(100, 0));
+    select({DLOG_TIMERS, DLOG_CHANNELS});
+    Model.timer[0] = {0, 0, 300, 0, TIMER_COUNTDOWN};
+    TIMER_Init();
+    set_source(28, 5000);
+    init_quietly();
+    run(1);
+    std::vector<u8> f = read_file();
+    ASSERT_EQ(f.size(), 100u);
+    std::vector<u8> expect = header();
+    expect.insert(expect.end(), {0xFF, 0x2C, 0x01, 50});    // 300 s, 50 %
+    expect.resize(100, 0);
+    EXPECT_EQ(f, expect);
+    EXPECT_EQ(DATALOG_Remaining(), 100u - 19 - 4);
+}
+
+struct PercentCase {
+    s32 value;
+    s8 logged;
+};
+
+class DatalogPercentTest : public DatalogTest, public ::testing::WithParamInterface<PercentCase> {};
+
+TEST_P(DatalogPercentTest, ChannelsAreLoggedInWholePercentClamped)
+{
+    make_file(std::vector<u8>(64, 0));
+    select({DLOG_CHANNELS + 2});
+    set_source(30, GetParam().value);
+    init_quietly();
+    run(1);
+    std::vector<u8> f = read_file();
+    EXPECT_EQ(f[19], 0xFF);
+    EXPECT_EQ((s8)f[20], GetParam().logged);
+    EXPECT_EQ(f[21], 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, DatalogPercentTest,
+                         ::testing::Values(PercentCase{15000, 127}, PercentCase{-10000, -100}, PercentCase{-15000, -128},
+                                           PercentCase{199, 1}, PercentCase{-199, -1}, PercentCase{10000, 100}),
+                         [](const auto &info) {
+                             s32 v = info.param.value;
+                             return (v < 0 ? "Minus" : "Plus") + std::to_string(v < 0 ? -v : v);
+                         });
+
+TEST_F(DatalogTest, InputsAreLoggedAsPercentOfTheirSource)
+{
+    make_file(std::vector<u8>(64, 0));
+    select({DLOG_INPUTS, DLOG_INPUTS + 2});     // AIL and THR
+    set_source(1, -5000);
+    set_source(3, 7500);
+    init_quietly();
+    run(1);
+    std::vector<u8> f = read_file();
+    EXPECT_EQ((s8)f[20], -50);
+    EXPECT_EQ((s8)f[21], 75);
+}
+
+TEST_F(DatalogTest, RecordSizesFollowTheItemWidths)
+{
+    EXPECT_EQ(DATALOG_GetSize(nullptr), 201);
+    u8 sel[NUM_DATALOG_BYTES] = {};
+    EXPECT_EQ(DATALOG_GetSize(sel), 0);
+    sel[0] = 0x0F;                  // four timers
+    EXPECT_EQ(DATALOG_GetSize(sel), 8);
+    memset(sel, 0, sizeof(sel));
+    sel[DLOG_GPSLOC / 8] = 1 << (DLOG_GPSLOC % 8);
+    EXPECT_EQ(DATALOG_GetSize(sel), 8);
+    sel[DLOG_GPSTIME / 8] |= 1 << (DLOG_GPSTIME % 8);
+    EXPECT_EQ(DATALOG_GetSize(sel), 12);
+    memset(sel, 0, sizeof(sel));
+    sel[DLOG_PPM / 8] = 1 << (DLOG_PPM % 8);
+    EXPECT_EQ(DATALOG_GetSize(sel), 1);
+}
+
+TEST_F(DatalogTest, InitReportsTheItemCountAndTheFullRecordSize)
+{
+    testing::internal::CaptureStdout();
+    DATALOG_Init();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "num data: 123 data size: 201\n");
+}
+
+TEST_F(DatalogTest, RecordsFollowTheSampleRate)
+{
+    make_file(std::vector<u8>(200, 0));
+    select({DLOG_TIMERS});
+    Model.datalog.rate = 1;         // 5 sec
+    init_quietly();
+    run(1);
+    EXPECT_EQ(DATALOG_Remaining(), 200u - 19 - 3);
+    run(49);
+    EXPECT_EQ(DATALOG_Remaining(), 200u - 19 - 3);
+    run(1);
+    EXPECT_EQ(DATALOG_Remaining(), 200u - 19 - 6);
+}
+
+TEST_F(DatalogTest, ChangingTheSelectionWritesANewHeaderAtLeastFourSecondsLater)
+{
+    make_file(std::vector<u8>(200, 0));
+    select({DLOG_TIMERS});
+    init_quietly();
+    run(1);
+    select({DLOG_TIMERS, DLOG_TIMERS + 1});
+    DATALOG_UpdateState();
+    run(39);
+    EXPECT_EQ(DATALOG_Remaining(), 200u - 22);
+    run(1);
+    std::vector<u8> f = read_file();
+    std::vector<u8> h = header();
+    ASSERT_EQ(DATALOG_Remaining(), 200u - 22 - 19 - 5);
+    EXPECT_TRUE(std::equal(h.begin(), h.end(), f.begin() + 22));
+    EXPECT_EQ(f[22 + 19], 0xFF);
+}
+
+TEST_F(DatalogTest, NewSessionContinuesAfterTheLastRecordOfTheFile)
+{
+    select({DLOG_TIMERS, DLOG_CHANNELS});
+    std::vector<u8> bytes = header();
+    for (int i = 0; i < 3; i++)
+        bytes.insert(bytes.end(), {0xFF, (u8)i, 0, (u8)(10 * i)});
+    size_t used = bytes.size();
+    bytes.resize(120, 0);
+    make_file(bytes);
+    init_quietly();
+    EXPECT_EQ(DATALOG_Remaining(), 120u - used);
+    run(1);
+    std::vector<u8> f = read_file();
+    // The new session starts with its own header right after the third record.
+    EXPECT_EQ(f[used], 0x02);
+    EXPECT_EQ(f[used + 19], 0xFF);
+    EXPECT_TRUE(std::equal(bytes.begin(), bytes.begin() + (long)used, f.begin()));
+}
+
+TEST_F(DatalogTest, FileOfZerosStartsAtOffsetZero)
+{
+    make_file(std::vector<u8>(50, 0));
+    init_quietly();
+    EXPECT_EQ(DATALOG_Remaining(), 50u);
+}
+
+TEST_F(DatalogTest, SessionsAppendUntilTheFileIsFullAndNeverPastIt)
+{
+    make_file(std::vector<u8>(60, 0));
+    select({DLOG_TIMERS, DLOG_TIMERS + 1});     // 5-byte records
+    init_quietly();
+    run(200);
+    std::vector<u8> f = read_file();
+    ASSERT_EQ(f.size(), 60u);
+    // 19 header bytes, then 8 records of 5 bytes: 59 bytes used, one left.
+    EXPECT_EQ(DATALOG_Remaining(), 1u);
+    EXPECT_EQ(f[19 + 7 * 5], 0xFF);
+    EXPECT_EQ(f[59], 0);
+    init_quietly();                 // a later session finds the file full
+    EXPECT_EQ(DATALOG_Remaining(), 1u);
+    run(20);
+    EXPECT_EQ(read_file(), f);
+}
+
+TEST_F(DatalogTest, FileFullOfRecordBytesIsFoundFull)
+{
+    make_file(std::vector<u8>(40, 0xFF));
+    init_quietly();
+    EXPECT_EQ(DATALOG_Remaining(), 0u);
+    run(20);
+    EXPECT_EQ(read_file(), std::vector<u8>(40, 0xFF));
+}
+
+TEST_F(DatalogTest, EraseZeroesTheFileInPlaceKeepingItsSize)
+{
+    make_file(std::vector<u8>(80, 0));
+    select({DLOG_TIMERS});
+    init_quietly();
+    run(30);
+    ASSERT_LT(DATALOG_Remaining(), 80u);
+    DATALOG_Reset();
+    EXPECT_EQ(read_file(), std::vector<u8>(80, 0));
+    EXPECT_EQ(DATALOG_Remaining(), 80u);
+    run(39);
+    EXPECT_EQ(DATALOG_Remaining(), 80u);        // 4 s pause after the erase
+    run(1);
+    EXPECT_EQ(read_file()[0], 0x02);
+}
+
+TEST_F(DatalogTest, EnableSourceNoneNeverLogs)
+{
+    make_file(std::vector<u8>(80, 0));
+    select({DLOG_TIMERS});
+    Model.datalog.enable = 0;
+    init_quietly();
+    run(50);
+    EXPECT_EQ(read_file(), std::vector<u8>(80, 0));
+}
+
+TEST_F(DatalogTest, NothingIsLoggedWhileTheEnableSwitchIsOff)
+{
+    make_file(std::vector<u8>(80, 0));
+    select({DLOG_TIMERS});
+    set_source(ENABLE_SW, -10000);
+    init_quietly();
+    run(50);
+    EXPECT_EQ(DATALOG_Remaining(), 80u);
+    set_source(ENABLE_SW, 10000);
+    run(1);
+    EXPECT_EQ(DATALOG_Remaining(), 80u - 22);
+}
+
+TEST_F(DatalogTest, MissingFileIsNeverCreatedAndLeavesNoSpace)
+{
+    init_quietly();
+    run(20);
+    DATALOG_Reset();
+    EXPECT_EQ(DATALOG_Remaining(), 0u);
+    EXPECT_NE(access("datalog.bin", F_OK), 0);
+}
+
+TEST_F(DatalogTest, MaskSetsAndClearsSingleItems)
+{
+    DATALOG_ApplyMask(DLOG_GPSTIME, 1);
+    EXPECT_EQ(Model.datalog.source[15], 0x04);
+    DATALOG_ApplyMask(9, 1);
+    EXPECT_EQ(Model.datalog.source[1], 0x02);
+    DATALOG_ApplyMask(DLOG_GPSTIME, 0);
+    EXPECT_EQ(Model.datalog.source[15], 0);
+    DATALOG_ApplyMask(DLOG_LAST, 1);    // no such item
+    EXPECT_EQ(Model.datalog.source[15], 0);
+}
+
+TEST(DatalogNames, NamesRatesAndFixedItems)
+{
+    EXPECT_STREQ(DATALOG_RateString(0), "1 sec");
+    EXPECT_STREQ(DATALOG_RateString(4), "60 sec");
+    EXPECT_STREQ(DATALOG_RateString(5), "");
+    char buf[40];
+    EXPECT_STREQ(DATALOG_Source(buf, 0), "Timer1");
+    EXPECT_STREQ(DATALOG_Source(buf, 3), "Timer4");
+    EXPECT_STREQ(DATALOG_Source(buf, DLOG_GPSLOC), "GPS Coords");
+    EXPECT_STREQ(DATALOG_Source(buf, DLOG_GPSALT), "GPS Alt.");
+    EXPECT_STREQ(DATALOG_Source(buf, DLOG_GPSSPEED), "GPS Speed");
+    EXPECT_STREQ(DATALOG_Source(buf, DLOG_GPSTIME), "GPS Time");
+}
+
+}  // namespace
