@@ -324,6 +324,85 @@ TEST_F(DatalogTest, MaskSetsAndClearsSingleItems)
     EXPECT_EQ(Model.datalog.source[15], 0);
 }
 
+// The CSV converter is built next to this test program.
+std::string tool_path()
+{
+    char buf[4096];
+    ssize_t n = readlink("/proc/self/exe", buf, sizeof(buf) - 1);
+    if (n <= 0)
+        return "";
+    buf[n] = 0;
+    std::string exe = buf;
+    return exe.substr(0, exe.rfind('/')) + "/datalog2csv";
+}
+
+std::string run_tool(const std::string &args)
+{
+    std::string cmd = tool_path() + " " + args + " 2>&1";
+    FILE *p = popen(cmd.c_str(), "r");
+    std::string out;
+    if (!p)
+        return out;
+    char buf[256];
+    while (fgets(buf, sizeof(buf), p))
+        out += buf;
+    pclose(p);
+    return out;
+}
+
+TEST_F(DatalogTest, CsvToolReadsBackTwoSessionsTheLoggerWrote)
+{
+    ASSERT_EQ(access(tool_path().c_str(), X_OK), 0) << tool_path();
+    make_file(std::vector<u8>(400, 0));
+    // Session 1: timer 1, throttle, channel 2, GPS position at 1 s.
+    select({DLOG_TIMERS, DLOG_INPUTS + 2, DLOG_CHANNELS + 1, DLOG_GPSLOC});
+    Model.timer[0] = {0, 0, 0, 0, TIMER_STOPWATCH};
+    TIMER_Init();
+    TIMER_StartStop(0);
+    set_source(3, -10000);
+    set_source(29, 2500);
+    init_quietly();
+    for (int k = 0; k < 21; k++) {      // records at 0.1, 1.1 and 2.1 s
+        CLOCK_AdvanceMs(100);
+        TIMER_Update();
+        DATALOG_Update();
+        if (k == 5)
+            set_source(3, 4000);
+    }
+    // Session 2 (a later start): only channel 2, at 5 s.
+    select({DLOG_CHANNELS + 1});
+    Model.datalog.rate = 1;
+    init_quietly();
+    set_source(29, -15000);
+    run(51);
+    std::string csv = run_tool(dir + "/datalog.bin");
+    EXPECT_EQ(csv,
+              "Session,Time,Timer1,THR,Ch2,GPS Coords Lat,GPS Coords Lon\n"
+              "1,0,0,-100,25,0,0\n"
+              "1,1,1,40,25,0,0\n"
+              "1,2,2,40,25,0,0\n"
+              "2,0,,,-128,,\n"
+              "2,5,,,-128,,\n");
+}
+
+TEST_F(DatalogTest, CsvToolNamesTelemetryByTheChosenType)
+{
+    make_file(std::vector<u8>(100, 0));
+    select({DLOG_TELEMETRY, DLOG_TELEMETRY + 6});     // telemetry ids 1 and 7
+    init_quietly();
+    run(1);
+    std::string path = dir + "/datalog.bin";
+    EXPECT_EQ(run_tool(path), "Session,Time,TelemV1,TelemT4\n1,0,0,0\n");
+    EXPECT_EQ(run_tool("--telem dsm " + path), "Session,Time,FadesA,Volt1\n1,0,0,0\n");
+    EXPECT_EQ(run_tool("--telem frsky " + path), "Session,Time,TelemRSSI,TelemVAmp\n1,0,0,0\n");
+}
+
+TEST_F(DatalogTest, CsvToolReportsAMissingFile)
+{
+    std::string out = run_tool(dir + "/nothing.bin");
+    EXPECT_EQ(out, "datalog2csv: cannot open " + dir + "/nothing.bin\n");
+}
+
 TEST(DatalogNames, NamesRatesAndFixedItems)
 {
     EXPECT_STREQ(DATALOG_RateString(0), "1 sec");

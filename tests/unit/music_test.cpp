@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 #include "config/tx.h"
 #include "music.h"
@@ -294,6 +295,67 @@ TEST_F(MusicTest, AudioThreadNeverPlaysATornNoteList)
     audio.join();
     EXPECT_EQ(bad.load(), 0);
     EXPECT_GT(notes.load(), 0);
+}
+
+// The shipped sound file: a tune for every event, four different timer alarms, a short click.
+class ShippedSoundTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_EQ(chdir(CORVANTIS_SOURCE_DIR "/filesystem/at9"), 0);
+        memset(&Transmitter, 0, sizeof(Transmitter));
+        Transmitter.volume = 10;
+    }
+    static std::string notes_of(u16 music)
+    {
+        MUSIC_Play(music);
+        const Tune *t = music_last_built();
+        std::string out;
+        for (int i = 0; i < t->num_notes; i++)
+            out += std::string(note_map[t->notes[i].note].str) + "/" + std::to_string(t->notes[i].duration) + " ";
+        return out;
+    }
+    static int length_ms(u16 music)
+    {
+        MUSIC_Play(music);
+        const Tune *t = music_last_built();
+        int ms = 0;
+        for (int i = 0; i < t->num_notes; i++)
+            ms += t->notes[i].duration * 10;
+        return ms;
+    }
+};
+
+TEST_F(ShippedSoundTest, EveryEventHasAShortAudibleTune)
+{
+    testing::internal::CaptureStdout();
+    for (u16 m = 0; m < MUSIC_LAST; m++) {
+        MUSIC_Play(m);
+        const Tune *t = music_last_built();
+        EXPECT_GT(t->num_notes, 0) << "event " << m;
+        EXPECT_GT(t->volume, 0) << "event " << m;
+        for (int i = 0; i < t->num_notes; i++)
+            EXPECT_GT(t->notes[i].duration, 0) << "event " << m << " note " << i;    // a 0 would cut the tune
+        EXPECT_LE(length_ms(m), 2000) << "event " << m;
+    }
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+}
+
+TEST_F(ShippedSoundTest, TimerAlarmsAndTelemetryAlarmsAllDiffer)
+{
+    std::vector<std::string> tunes;
+    for (u16 m = MUSIC_ALARM1; m <= MUSIC_ALARM4; m++)
+        tunes.push_back(notes_of(m));
+    for (u16 m = MUSIC_TELEMALARM1; m <= MUSIC_TELEMALARM6; m++)
+        tunes.push_back(notes_of(m));
+    for (size_t i = 0; i < tunes.size(); i++)
+        for (size_t j = i + 1; j < tunes.size(); j++)
+            EXPECT_NE(tunes[i], tunes[j]) << i << " and " << j;
+}
+
+TEST_F(ShippedSoundTest, KeyClickIsVeryShort)
+{
+    EXPECT_LE(length_ms(MUSIC_KEY_PRESSING), 30);
 }
 
 }  // namespace
