@@ -85,4 +85,11 @@ static_assert(std::has_unique_object_representations_v<Transmitter>);
 
 extern struct Transmitter Transmitter;
 
+// Sets the defaults, the module wiring and reads hardware.ini and tx.ini; takes the checksum.
+void CONFIG_LoadTx(void);
+// Writes tx.ini from Transmitter (crash-safe); 1 on success, 0 when it could not be written.
+int CONFIG_WriteTx(void);
+// Writes tx.ini when Transmitter changed since the last load or successful save.
+void CONFIG_SaveTxIfNeeded(void);
+
 #endif

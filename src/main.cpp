@@ -1,0 +1,105 @@
+// The emulator's entry: reads the options, picks the host and starts the
+// firmware.
+//   emu_at9 [--headless] [--data DIR] [--script FILE] [--radio-log FILE] [--manual-clock]
+#include <unistd.h>
+
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "hooks/core_hooks.h"
+#include "mainloop.h"
+#include "misc.h"
+#include "target.h"
+#include "target/common/emu/host.h"
+#include "target/headless/headless.h"
+
+namespace {
+
+struct Options {
+    bool headless = false;
+    bool manual_clock = false;
+    const char *data = nullptr;
+    const char *script = nullptr;
+    const char *radio_log = nullptr;
+};
+
+void usage()
+{
+    tfp_printf("usage: emu_at9 [--headless] [--data DIR] [--script FILE] [--radio-log FILE] [--manual-clock]\n");
+}
+
+bool parse(int argc, char **argv, Options &o)
+{
+    for (int i = 1; i < argc; i++) {
+        const char *a = argv[i];
+        const char **value = nullptr;
+        if (strcmp(a, "--headless") == 0)
+            o.headless = true;
+        else if (strcmp(a, "--manual-clock") == 0)
+            o.manual_clock = true;
+        else if (strcmp(a, "--data") == 0)
+            value = &o.data;
+        else if (strcmp(a, "--script") == 0)
+            value = &o.script;
+        else if (strcmp(a, "--radio-log") == 0)
+            value = &o.radio_log;
+        else {
+            tfp_printf("emu_at9: unknown option '%s'\n", a);
+            return false;
+        }
+        if (value) {
+            if (i + 1 >= argc) {
+                tfp_printf("emu_at9: %s needs a value\n", a);
+                return false;
+            }
+            *value = argv[++i];
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    Options opt;
+    if (!parse(argc, argv, opt)) {
+        usage();
+        return 2;
+    }
+    if (opt.script && !opt.headless) {
+        tfp_printf("emu_at9: --script needs --headless\n");
+        return 2;
+    }
+    if (!opt.headless) {
+        // The window host joins here once it is built; until then run headless.
+        tfp_printf("emu_at9: no emulator window in this build, running headless\n");
+    }
+
+    // Paths given on the command line are relative to where we were started.
+    if (!HEADLESS_Setup(opt.script)) {
+        tfp_printf("emu_at9: cannot open script '%s'\n", opt.script);
+        return 2;
+    }
+    if (opt.radio_log) {
+        char path[PATH_MAX];
+        const char *p = opt.radio_log;
+        if (p[0] != '/' && realpath(".", path)) {
+            size_t n = strlen(path);
+            snprintf(path + n, sizeof(path) - n, "/%s", opt.radio_log);
+            p = path;
+        }
+        RADIOLOG_Open(p);
+    }
+    if (opt.data && chdir(opt.data) != 0) {
+        tfp_printf("emu_at9: cannot use data folder '%s'\n", opt.data);
+        return 2;
+    }
+
+    if (opt.manual_clock)
+        CLOCK_UseManualClock();
+    HOST_Use(HEADLESS_Host());
+    MAINLOOP_Main();
+}
