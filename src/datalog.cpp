@@ -9,7 +9,9 @@
 
 #include "config/model.h"
 #include "hooks/services_hooks.h"
+#include "inputs.h"
 #include "misc.h"
+#include "mixer.h"
 #include "target.h"
 #include "timer.h"
 

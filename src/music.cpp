@@ -21,8 +21,8 @@
 #include <strings.h>
 #include <thread>
 
+#include "config/language.h"
 #include "config/tx.h"
-#include "hooks/services_hooks.h"
 #include "misc.h"
 #include "music_private.h"
 #include "target.h"

@@ -8,6 +8,7 @@
 #include "config/tx.h"
 #include "hooks/services_hooks.h"
 #include "misc.h"
+#include "mixer.h"
 #include "music.h"
 #include "target.h"
 

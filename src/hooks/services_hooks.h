@@ -7,34 +7,6 @@
 
 #include "common.h"
 
-// ---------------------------------------------------------------- INI reader
-typedef int (*ini_handler_t)(void *user, const char *section, const char *name, const char *value);
-// Reads an INI file line by line through handler; -1 when the file cannot be opened.
-int CONFIG_IniParse(const char *filename, ini_handler_t handler, void *user);
-
-// ---------------------------------------------------------------- mixer
-enum LimitMask {
-    APPLY_REVERSE = 1,
-    APPLY_LIMITS = 2,
-    APPLY_SAFETY = 4,
-    APPLY_SUBTRIM = 8,
-    APPLY_SCALAR = 16,
-    APPLY_SPEED = 128,
-    APPLY_ALL = 255,
-};
-// The mixer's input array, indexed by source number.
-volatile s32 *MIXER_GetInputs(void);
-// Output channel 0..11 (12..21 virtual) with the output steps in flags.
-s32 MIXER_GetChannel(unsigned channel, enum LimitMask flags);
-// Value of source idx (no inversion bit).
-s32 MIXER_GetSourceVal(int idx, u32 opts);
-// 1 when source src (with inversion bit) is on; 0 for source 0.
-int MIXER_SourceAsBoolean(unsigned src);
-
-// ---------------------------------------------------------------- inputs
-// Name of source src into str; returns str.
-const char *INPUT_SourceName(char *str, unsigned src);
-
 // ---------------------------------------------------------------- protocol
 // 1 while a loaded protocol waits for the safety check.
 u8 PROTOCOL_WaitingForSafe(void);

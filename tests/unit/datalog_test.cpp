@@ -12,7 +12,7 @@
 #include "config/model.h"
 #include "config/tx.h"
 #include "datalog.h"
-#include "hooks/services_hooks.h"
+#include "mixer.h"
 #include "target.h"
 #include "timer.h"
 

@@ -8,7 +8,7 @@
 
 #include "config/model.h"
 #include "config/tx.h"
-#include "hooks/services_hooks.h"
+#include "mixer.h"
 #include "music.h"
 #include "music_private.h"
 #include "target.h"
