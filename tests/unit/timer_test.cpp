@@ -314,4 +314,45 @@ TEST_F(TimerTest, InactivityAlarmSoundsAfterAMinuteUntouchedThenEveryTwoSeconds)
     EXPECT_EQ(at[2], 644);
 }
 
+TEST_F(TimerTest, InactivityAlarmWaitsAFullMinuteAfterTheLastStickMove)
+{
+    Transmitter.power_alarm = 1;
+    EXPECT_TRUE(run(500, MUSIC_SHUTDOWN).empty());
+    gui.aileron = 8;
+    run(1, MUSIC_SHUTDOWN);
+    gui.aileron = 5;
+    // The minute counts again from the pass that saw the stick off centre.
+    EXPECT_EQ(run(602, MUSIC_SHUTDOWN), (std::vector<int>{601}));
+}
+
+TEST_F(TimerTest, ThrottleHeldStillAnywhereCountsAsUntouchedButMovingItDoesNot)
+{
+    Transmitter.power_alarm = 1;
+    gui.elevator = 0;       // mode 2: the throttle is axis 2, held at the bottom
+    std::vector<int> at = run(605, MUSIC_SHUTDOWN);
+    ASSERT_FALSE(at.empty());
+    EXPECT_EQ(at[0], 602);
+    gui.elevator = 2;
+    run(1, MUSIC_SHUTDOWN);
+    EXPECT_TRUE(run(550, MUSIC_SHUTDOWN).empty());
+}
+
+TEST_F(TimerTest, InactivityAlarmReadsTheElevatorOnAxisTwoInModeOne)
+{
+    Transmitter.power_alarm = 1;
+    Transmitter.mode = MODE_1;
+    gui.throttle = 0;       // mode 1: axis 3 is the throttle, held still
+    EXPECT_FALSE(run(605, MUSIC_SHUTDOWN).empty());
+    gui.elevator = 9;       // axis 2 is the elevator, off centre
+    EXPECT_TRUE(run(700, MUSIC_SHUTDOWN).empty());
+}
+
+TEST_F(TimerTest, HeldButtonKeepsTheInactivityAlarmQuiet)
+{
+    Transmitter.power_alarm = 1;
+    gui.buttons = 1;
+    EXPECT_TRUE(run(700, MUSIC_SHUTDOWN).empty());
+    gui.buttons = 0;
+}
+
 }  // namespace
