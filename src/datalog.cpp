@@ -231,24 +231,24 @@ void DATALOG_ApplyMask(unsigned idx, unsigned set)
         Model.datalog.source[idx / 8] &= (u8)~bit;
 }
 
-const char *DATALOG_Source(char *str, unsigned idx)
+const char *DATALOG_Source(char *str, int idx)
 {
     static const char *const gps_names[] = {"GPS Coords", "GPS Alt.", "GPS Speed", "GPS Time"};
-    if (idx < DLOG_TELEMETRY)
-        return TIMER_Name(str, (u8)idx);
-    if (idx < DLOG_INPUTS)
-        return TELEMETRY_Name(str, (int)idx - 3);
-    if (idx < DLOG_GPSLOC)
-        return INPUT_SourceName(str, idx - 61);
-    if (idx < DLOG_LAST)
-        strlcpy(str, gps_names[idx - DLOG_GPSLOC], 16);
-    else
+    if (idx < 0 || idx >= DLOG_LAST)
         str[0] = 0;
+    else if (idx < DLOG_TELEMETRY)
+        TIMER_Name(str, (u8)idx);
+    else if (idx < DLOG_INPUTS)
+        TELEMETRY_Name(str, idx - 3);
+    else if (idx < DLOG_GPSLOC)
+        INPUT_SourceName(str, (unsigned)(idx - 61));
+    else
+        strlcpy(str, gps_names[idx - DLOG_GPSLOC], 16);
     return str;
 }
 
-const char *DATALOG_RateString(unsigned idx)
+const char *DATALOG_RateString(int idx)
 {
-    return idx < DATALOG_NUM_RATES ? rate_names[idx] : "";
+    return idx >= 0 && idx < DATALOG_NUM_RATES ? rate_names[idx] : "";
 }
 

@@ -41,8 +41,8 @@ u16 DATALOG_GetSize(const u8 *src);
 // Selects (set != 0) or deselects item idx in Model.datalog.source.
 void DATALOG_ApplyMask(unsigned idx, unsigned set);
 // Name of item idx into str; returns str.
-const char *DATALOG_Source(char *str, unsigned idx);
+const char *DATALOG_Source(char *str, int idx);
 // Name of sample rate idx ("1 sec" .. "60 sec"), empty for any other index.
-const char *DATALOG_RateString(unsigned idx);
+const char *DATALOG_RateString(int idx);
 
 #endif

@@ -415,6 +415,22 @@ TEST(DatalogNames, NamesRatesAndFixedItems)
     EXPECT_STREQ(DATALOG_Source(buf, DLOG_GPSALT), "GPS Alt.");
     EXPECT_STREQ(DATALOG_Source(buf, DLOG_GPSSPEED), "GPS Speed");
     EXPECT_STREQ(DATALOG_Source(buf, DLOG_GPSTIME), "GPS Time");
+    EXPECT_STREQ(DATALOG_Source(buf, DLOG_LAST), "");
+}
+
+TEST_F(DatalogTest, SourceItemsAreNamedLikeTheModelFileNamesThem)
+{
+    char buf[40];
+    EXPECT_STREQ(DATALOG_Source(buf, DLOG_INPUTS), "AIL");
+    EXPECT_STREQ(DATALOG_Source(buf, DLOG_INPUTS + 2), "THR");
+    EXPECT_STREQ(DATALOG_Source(buf, DLOG_INPUTS + 13), "SW C1");
+    EXPECT_STREQ(DATALOG_Source(buf, DLOG_CHANNELS), "Ch1");
+    EXPECT_STREQ(DATALOG_Source(buf, DLOG_CHANNELS + 11), "Ch12");
+    EXPECT_STREQ(DATALOG_Source(buf, DLOG_CHANNELS + 12), "Virt1");
+    strcpy(Model.virtname[1], "Flaps");
+    EXPECT_STREQ(DATALOG_Source(buf, DLOG_CHANNELS + 13), "Flaps");
+    EXPECT_STREQ(DATALOG_Source(buf, DLOG_PPM), "PPM1");
+    EXPECT_STREQ(DATALOG_Source(buf, DLOG_PPM + 7), "PPM8");
 }
 
 }  // namespace
