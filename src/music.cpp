@@ -82,6 +82,28 @@ int find_note(const char *name)
     return -1;
 }
 
+// INI reader callback for media/sound.ini; user is the wanted section's name.
+int ini_handler(void *user, const char *section, const char *name, const char *value)
+{
+    struct Tune *tune = building;
+    if (!tune || strcasecmp(section, (const char *)user) != 0)
+        return 1;
+    if (strcasecmp(name, "volume") == 0) {
+        u8 v = (u8)atoi(value);
+        if (v > 100)
+            v = 100;
+        tune->volume = Transmitter.volume * v / 10;
+        return 1;
+    }
+    int idx = find_note(name);
+    if (idx >= 0 && tune->num_notes < MAX_NOTES) {
+        tune->notes[tune->num_notes].note = (u8)idx;
+        tune->notes[tune->num_notes].duration = (u8)(atoi(value) / 10);
+        tune->num_notes++;
+    }
+    return 1;
+}
+
 void set_tone(const struct Tune *tune, u8 idx, Tone *record)
 {
     record->freq = note_map[tune->notes[idx].note].note;
@@ -137,27 +159,6 @@ void beep_now(int note, u16 duration, u16 interval, u8 count)
 }
 
 }  // namespace
-
-int ini_handler(void *user, const char *section, const char *name, const char *value)
-{
-    struct Tune *tune = building;
-    if (!tune || strcasecmp(section, (const char *)user) != 0)
-        return 1;
-    if (strcasecmp(name, "volume") == 0) {
-        u8 v = (u8)atoi(value);
-        if (v > 100)
-            v = 100;
-        tune->volume = Transmitter.volume * v / 10;
-        return 1;
-    }
-    int idx = find_note(name);
-    if (idx >= 0 && tune->num_notes < MAX_NOTES) {
-        tune->notes[tune->num_notes].note = (u8)idx;
-        tune->notes[tune->num_notes].duration = (u8)(atoi(value) / 10);
-        tune->num_notes++;
-    }
-    return 1;
-}
 
 void MUSIC_Play(u16 music)
 {

@@ -36,7 +36,5 @@ void MUSIC_Beep(const char *note, u16 duration, u16 interval, u8 count);
 u16 next_note_cb(void);
 // Plays a tune or beeps asked for from the timer context; main context, every low-priority pass.
 void MUSIC_Update(void);
-// INI reader callback for media/sound.ini; user is the wanted section's name.
-int ini_handler(void *user, const char *section, const char *name, const char *value);
 
 #endif
