@@ -116,8 +116,11 @@ void publish_and_start(void)
 {
     const struct Tune *tune = &slots[back_slot];
     bool play = tune->num_notes > 0;
-    if (play)
+    if (play) {
+        // Stop the tune that plays before its tone table is rebuilt under it.
+        SOUND_Stop();
         set_tone(tune, 0, &start_tone);
+    }
     u8 first_len = play ? tune->notes[0].duration : 0;
     // An empty tune is handed over too: it ends the tune that plays now.
     last_built = tune;
