@@ -5,6 +5,7 @@
 #include "hooks/control_hooks.h"
 #include "misc.h"
 #include "target.h"
+#include "integer_only.h"
 
 // ---------------------------------------------------------------- module state
 static buttonAction_t *buttonHEAD;

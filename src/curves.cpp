@@ -3,6 +3,7 @@
 #include "curves.h"
 
 #include "misc.h"
+#include "integer_only.h"
 
 // ---------------------------------------------------------------- constants
 static const char *const curve_names[] = {
@@ -104,14 +105,15 @@ static s32 hermite_spline(const struct Curve *curve, s32 xval)
     const int n = num_points_of(CURVE_TYPE(curve));
     const s32 step = 20000 / (n - 1);
     xval = clamp_input(xval);
-    int i = 0;
-    s32 x0 = -10000, x1 = 10000;
-    for (; i < n - 1; i++) {
-        x0 = i * step - 10000;
-        x1 = (i == n - 2) ? 10000 : x0 + step;
-        if (xval >= x0 && xval <= x1)
-            break;
-    }
+    // The first segment with x0 <= xval <= x1: found by division instead of a search. On a
+    // point shared by two segments the lower one is the first.
+    int i = (xval + 10000) / step;
+    if (i > n - 2)
+        i = n - 2;
+    else if (i > 0 && xval == i * step - 10000)
+        i--;
+    const s32 x0 = i * step - 10000;
+    const s32 x1 = (i == n - 2) ? 10000 : x0 + step;
     const s32 y0 = 100 * curve->points[i];
     const s32 y1 = 100 * curve->points[i + 1];
     const s32 m0 = tangent(curve, n, i);

@@ -9,6 +9,7 @@
 #include "mixer.h"
 #include "misc.h"
 #include "target.h"
+#include "integer_only.h"
 
 // ---------------------------------------------------------------- constants
 const char *const tx_stick_names[4] = {"RIGHT_H", "LEFT_V", "RIGHT_V", "LEFT_H"};
@@ -45,6 +46,8 @@ static const char *const button_names[BUT_LAST + 1] = {
 // ---------------------------------------------------------------- module state
 static s8 last_analogs[NUM_TX_INPUTS + 1];
 static u32 last_switches;
+static int last_change;        // what the last check reported, for tests
+static s32 last_change_value;
 
 // ---------------------------------------------------------------- private helpers
 static bool is_switch_input(unsigned src) { return src >= INP_SWA0 && src <= INP_SWH1; }
@@ -215,7 +218,7 @@ int INPUT_GetSourceFromName(const char *name)
     return -1;
 }
 
-int INPUT_CheckChanges(void)
+void INPUT_CheckChanges(void)
 {
     int changed_input = 0;
     s32 changed_value = 0;
@@ -240,13 +243,23 @@ int INPUT_CheckChanges(void)
         else
             last_switches &= ~bit;
     }
+    last_change = changed_input;
+    last_change_value = changed_value;
     if (changed_input)
         GUI_HandleInput(changed_input, changed_value);
-    return changed_input;
+}
+
+int INPUT_LastChange(s32 *value)
+{
+    if (value)
+        *value = last_change_value;
+    return last_change;
 }
 
 void INPUT_ResetChanges(void)
 {
     memset(last_analogs, 0, sizeof(last_analogs));
     last_switches = 0;
+    last_change = 0;
+    last_change_value = 0;
 }

@@ -101,8 +101,10 @@ const char *INPUT_MapSourceName(unsigned idx, unsigned *val);
 // Source number of a name as written in a file ("!" prefix inverts; case, space and underscore
 // insensitive; stick axis names accepted), or -1 when nothing matches.
 int INPUT_GetSourceFromName(const char *name);
-// Reports at most one moved stick or newly-on switch position to the GUI; returns that input (0 = none).
-int INPUT_CheckChanges(void);
+// Reports at most one moved stick or newly-on switch position to the GUI.
+void INPUT_CheckChanges(void);
+// Test hook: the input the last INPUT_CheckChanges reported (0 = none) and its value.
+int INPUT_LastChange(s32 *value);
 // Clears the change-detection state (as at start-up).
 void INPUT_ResetChanges(void);
 

@@ -12,6 +12,7 @@
 #include "inputs.h"
 #include "misc.h"
 #include "target.h"
+#include "integer_only.h"
 
 // ---------------------------------------------------------------- constants
 #define RAW_CHANNEL(ch) (FIRST_CHANNEL_SOURCE + (ch))   // raw index of output/virtual channel ch (0..21)
@@ -36,6 +37,8 @@ static buttonAction_t button_action;
 static u32 last_trim_music_time;
 static unsigned last_beep_freq;
 static unsigned last_beep_volume;
+static u8 trim_of_source[NUM_SOURCES];   // first trim acting on each source, valid during a pass
+static bool in_pass;
 
 // ---------------------------------------------------------------- private helpers
 static s32 clamp16(s32 v)
@@ -72,14 +75,37 @@ static bool is_cyclic(unsigned tmpl)
     return tmpl == MIXERTEMPLATE_CYC1 || tmpl == MIXERTEMPLATE_CYC2 || tmpl == MIXERTEMPLATE_CYC3;
 }
 
+// First trim acting on source s, or NUM_TRIMS.
+static unsigned find_trim(unsigned s)
+{
+    unsigned i = 0;
+    while (i < NUM_TRIMS && !(Model.trims[i].src && MIXER_MapChannel(Model.trims[i].src) == s))
+        i++;
+    return i;
+}
+
+// During a pass the model cannot change (the main context is suspended), so the
+// trim of every source is looked up once per pass instead of once per mixer.
+static void build_trim_table(void)
+{
+    for (unsigned s = 0; s < NUM_SOURCES; s++)
+        trim_of_source[s] = NUM_TRIMS;
+    for (unsigned i = NUM_TRIMS; i-- > 0;) {
+        const unsigned s = Model.trims[i].src ? MIXER_MapChannel(Model.trims[i].src) : NUM_SOURCES;
+        if (s < NUM_SOURCES)
+            trim_of_source[s] = (u8)i;
+    }
+}
+
 // Effect of the first trim acting on source s, or 0.
 static s32 get_trim(unsigned s)
 {
-    for (unsigned i = 0; i < NUM_TRIMS; i++) {
-        if (Model.trims[i].src && MIXER_MapChannel(Model.trims[i].src) == s)
-            return MIXER_GetTrimValue(i);
-    }
-    return 0;
+    unsigned i;
+    if (in_pass)
+        i = s < NUM_SOURCES ? trim_of_source[s] : NUM_TRIMS;
+    else
+        i = find_trim(s);
+    return i < NUM_TRIMS ? MIXER_GetTrimValue(i) : 0;
 }
 
 static void update_inputs(void)
@@ -178,6 +204,8 @@ void MIXER_Init(void)
 
 void MIXER_CalcChannels(void)
 {
+    build_trim_table();
+    in_pass = true;
     update_inputs();
     run_mixer_table();
     for (unsigned i = 0; i < NUM_OUT_CHANNELS; i++) {
@@ -187,6 +215,7 @@ void MIXER_CalcChannels(void)
     }
     for (unsigned i = 0; i < NUM_OUT_CHANNELS; i++)
         Channels[i] = MIXER_GetChannel(i, APPLY_ALL);
+    in_pass = false;
 }
 
 volatile s32 *MIXER_GetInputs(void) { return raw; }
@@ -406,14 +435,7 @@ s32 MIXER_GetTrimValue(unsigned i)
     return step <= 9 ? v * step * 10 : v * 100;
 }
 
-int MIXER_SourceHasTrim(unsigned src)
-{
-    for (unsigned i = 0; i < NUM_TRIMS; i++) {
-        if (Model.trims[i].src && MIXER_MapChannel(Model.trims[i].src) == src)
-            return 1;
-    }
-    return 0;
-}
+int MIXER_SourceHasTrim(unsigned src) { return find_trim(src) < NUM_TRIMS; }
 
 void MIXER_RegisterTrimButtons(void)
 {
@@ -498,6 +520,13 @@ u32 MIXER_UpdateTrim(u32 buttons, u32 flags, void *data)
         }
     }
     return 1;
+}
+
+void MIXER_ResetTrimBeeps(void)
+{
+    last_trim_music_time = 0;
+    last_beep_freq = 0;
+    last_beep_volume = 0;
 }
 
 unsigned MIXER_TakeLastTrimBeep(unsigned *volume)

@@ -231,4 +231,33 @@ extern struct Model Model;
 // Resets Model to its defaults; full != 0 zeroes the whole record first.
 void clear_model(u8 full);
 
+// Element type (bits 18..21), x (bits 0..8) and y (bits 9..17) of a packed layout position.
+#define ELEM_X(e) (((e).blob[0] | ((e).blob[1] << 8)) & 0x1ff)
+#define ELEM_Y(e) ((((e).blob[1] | ((e).blob[2] << 8)) >> 1) & 0x1ff)
+#define ELEM_TYPE(e) (((e).blob[2] >> 2) & 0x0f)
+#define ELEM_USED(e) (ELEM_X(e) != 0 || ELEM_Y(e) != 0)
+
+// Loads model model_num (0 = models/default.ini) into Model and makes it current; always 1.
+int CONFIG_ReadModel(u8 model_num);
+// Writes Model to the file of model_num (crash-safe); 1 on success, 0 when it could not be written.
+int CONFIG_WriteModel(u8 model_num);
+// 1 when Model differs from what was last read.
+int CONFIG_IsModelChanged(void);
+// Writes the current model when it changed; always 1.
+int CONFIG_SaveModelIfNeeded(void);
+// Reloads the default model into the current model number (unsaved, named "Model%d").
+void CONFIG_ResetModel(void);
+// Number of the loaded model.
+u8 CONFIG_GetCurrentModel(void);
+// Replaces the main-page layout by the one in filename; 0 when the file is missing or has a bad line.
+int CONFIG_ReadLayout(const char *filename);
+// Writes "modelico/" + name into the 24-byte icon field dst.
+void CONFIG_ParseIconName(char *dst, const char *name);
+// Model line handler (user = a Model record); also used for templates.
+int ini_handler(void *user, const char *section, const char *name, const char *value);
+// Layout line handler (user = a Model record); always 1.
+int layout_ini_handler(void *user, const char *section, const char *name, const char *value);
+// Compares like strcasecmp, also treating a space and an underscore as equal.
+int mapstrcasecmp(const char *s1, const char *s2);
+
 #endif

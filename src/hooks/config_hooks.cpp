@@ -9,57 +9,93 @@
 #include <strings.h>
 
 #include "misc.h"
+#include "inputs.h"
+#include "mixer.h"
 
 #define WEAK __attribute__((weak))
 
-#include "config/tx.h"
-#include "target.h"
 
-// ---------------------------------------------------------------- core: module wiring
-// Default wiring: CYRF6936 enable on port B pin 12, with a power amplifier.
-WEAK void MCU_InitModules(void)
+// ---------------------------------------------------------------- standard mixer
+WEAK const char *STDMIXER_ModeName(int mode) { return mode == MIXER_ADVANCED ? "Advanced" : "Standard"; }
+WEAK void STDMIXER_Preset(void) {}
+
+// ---------------------------------------------------------------- services
+WEAK void TIMER_Init(void) {}
+
+WEAK const char *TIMER_Name(char *str, u8 timer)
 {
-    Transmitter.module_enable[CYRF6936].port = 0xBBBBBBBB;
-    Transmitter.module_enable[CYRF6936].pin = 1 << 12;
-    Transmitter.module_poweramp = 1 << CYRF6936;
+    sprintf(str, "Timer%d", timer + 1);
+    return str;
 }
 
-// Parses a pin name of hardware.ini ("B12", "S1F", "None"); 1 on success.
-WEAK int MCU_SetPin(struct mcu_pin *port, const char *name)
+WEAK const char *DATALOG_Source(char *str, int idx)
 {
-    static const char *const names[] = {"CYRF6936", "A7105", "CC2500", "NRF24L01"};
-    static const u32 codes[] = {0xAAAAAAAA, 0xBBBBBBBB, 0xCCCCCCCC, 0xDDDDDDDD, 0xEEEEEEEE};
-    char c = name[0];
-    if (c >= 'a' && c <= 'z')
-        c = (char)(c - 32);
-    if (c >= 'A' && c <= 'E') {
-        int n = atoi(name + 1);
-        if (n < 0 || n > 15)
-            return 0;
-        port->port = codes[c - 'A'];
-        port->pin = (u16)(1 << n);
-    } else if (c == 'G') {
-        int n = atoi(name + 1);
-        if (n < 0 || n > 15)
-            return 0;
-        port->port = 0xABCDEFAB;
-        port->pin = (u16)(1 << n);
-    } else if (c == 'F' || c == 'S') {
-        port->port = 0xFFFFFFFF;
-        port->pin = (u16)strtol(name + 1, nullptr, 16);
-    } else if (strcasecmp(name, "None") == 0) {
-        port->port = 0;
-        port->pin = 0;
-        return 1;
-    } else {
-        return 0;
-    }
-    for (int i = 0; i < 4; i++) {
-        if (port == &Transmitter.module_enable[i]) {
-            tfp_printf("Set %s Enable: %s ", names[i], name);
-            tfp_printf("port: %08x pin: %04x\n", (unsigned)port->port, (unsigned)port->pin);
-            return 1;
-        }
-    }
-    return 0;
+    (void)idx;
+    str[0] = '\0';
+    return str;
+}
+
+WEAK const char *DATALOG_RateString(int idx)
+{
+    static const char *const names[] = {"1 sec", "5 sec", "10 sec", "30 sec", "60 sec"};
+    return (idx >= 0 && idx < 5) ? names[idx] : "";
+}
+
+// ---------------------------------------------------------------- telemetry
+WEAK const char *TELEMETRY_Name(char *str, int id)
+{
+    (void)id;
+    str[0] = '\0';
+    return str;
+}
+
+WEAK const char *TELEMETRY_ShortName(char *str, int id)
+{
+    (void)id;
+    str[0] = '\0';
+    return str;
+}
+
+WEAK int TELEMETRY_GetNumTelemSrc(void) { return 0; }
+
+// ---------------------------------------------------------------- protocol framework
+extern WEAK const char *const ProtocolNames[PROTOCOL_COUNT] = {
+    "None", "DEVO", "WK2801", "WK2601", "WK2401", "DSM2", "DSMX", "J6Pro", "Flysky", "AFHDS-2A", "Hubsan4",
+    "Joysway", "Frsky", "Frsky-V8", "FrskyX", "Skyartec", "S-FHSS", "V202", "SLT", "HiSky", "YD717", "SymaX",
+    "CFlie", "H377", "HM830", "KN", "ESky150", "ESky", "BlueFly", "CX10", "CG023", "HonTai", "FY326", "Bayang",
+    "H8-3D", "MJXq", "MT99XX", "ASSAN", "FQ777", "iNAV", "Q303", "PPM", "USBHID", "TESTRF"};
+extern WEAK const u8 EATRG[PROTO_MAP_LEN] = {2, 1, 3, 4, 22};
+WEAK void PROTOCOL_Load(int no_dlg) { (void)no_dlg; }
+WEAK void PROTOCOL_DeInit(void) {}
+WEAK const char **PROTOCOL_GetOptions(void) { return nullptr; }
+WEAK int PROTOCOL_HasPowerAmp(int idx)
+{
+    (void)idx;
+    return 1;
+}
+WEAK void RemapChannelsForProtocol(const u8 *oldmap) { (void)oldmap; }
+
+// ---------------------------------------------------------------- pages
+WEAK const char *PAGE_GetName(int i)
+{
+    (void)i;
+    return "";
+}
+WEAK int PAGE_GetNumPages(void) { return 0; }
+
+WEAK const char *GetElemName(int type)
+{
+    static const char *const names[] = {"Small-box", "Big-box", "Toggle", "Bargraph", "V-trim",
+                                        "H-trim", "Model", "Battery", "TxPower"};
+    return (type >= 0 && type < 9) ? names[type] : "";
+}
+
+// Name of a main-page box source: timers, telemetry values, then channels as sources.
+WEAK const char *GetBoxSourceReal(char *str, int src)
+{
+    if (src >= 1 && src <= 4)
+        return TIMER_Name(str, (u8)(src - 1));
+    if (src >= 5 && src <= 62)
+        return TELEMETRY_Name(str, src - 4);
+    return INPUT_SourceNameReal(str, src == 0 ? 0 : (unsigned)(src - 35));
 }

@@ -11,6 +11,6 @@ void AUTODIMMER_Check(void);
 // Hands a moved input to the focused source selector, if any (GUI).
 void GUI_HandleInput(int source, int value);
 // The value selectors' stepping rule (GUI).
-int GUI_TextSelectHelper(int value, int min, int max, int dir, int shortstep, int longstep, int *changed);
+s32 GUI_TextSelectHelper(s32 value, s32 min, s32 max, int dir, int shortstep, int longstep, u8 *changed);
 
 #endif

@@ -3,6 +3,7 @@
 #include "inputs.h"
 #include "target.h"
 #include "target/common/emu/emu.h"
+#include "integer_only.h"
 
 // An emulated axis position 0..10 (centre 5) in steps of 2000 over -10000..10000.
 static s32 axis_value(int pos) { return pos * 2000 - 10000; }

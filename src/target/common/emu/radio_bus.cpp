@@ -105,12 +105,7 @@ void write_dropped_line()
 
 void close_log()
 {
-    if (!logfile)
-        return;
-    RADIOLOG_Drain();
-    fclose(logfile);
-    logfile = nullptr;
-    recording.store(0, std::memory_order_relaxed);
+    RADIOLOG_Close();
 }
 
 } // namespace
@@ -265,6 +260,16 @@ void RADIOLOG_Drain(void)
     }
     if (wrote || dropped_reported)
         fflush(logfile);
+}
+
+void RADIOLOG_Close(void)
+{
+    if (!logfile)
+        return;
+    RADIOLOG_Drain();
+    fclose(logfile);
+    logfile = nullptr;
+    recording.store(0, std::memory_order_relaxed);
 }
 
 void RADIOLOG_Capture(int on)

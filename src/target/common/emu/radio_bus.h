@@ -27,6 +27,8 @@ struct RadioXfer {
 void RADIOLOG_Open(const char *path);
 // Writes the recorded transactions to the radio log file (main context, once per loop pass).
 void RADIOLOG_Drain(void);
+// Drains and closes the radio log file (also done at exit).
+void RADIOLOG_Close(void);
 // Name of a module in the trace: "CYRF6936", "A7105", "CC2500", "NRF24L01" or "MULTIMOD".
 const char *RADIOLOG_ModuleName(int module);
 // Formats one transaction as a trace line with its newline; returns the length.

@@ -1,0 +1,158 @@
+#ifndef PROTOCOL_PROTOCOL_H
+#define PROTOCOL_PROTOCOL_H
+// The protocol framework: the table of protocols (names, chips, channel
+// orders, command handlers), starting and stopping the current model's
+// protocol, the safety check, the binding period and its dialogs, and the
+// questions the pages ask about the protocol.
+
+#include <cstdint>
+
+#include "common.h"
+#include "protocol/protocols.h"
+#include "protocol/spi/spi.h"
+
+// Commands, the single argument of every protocol handler.
+enum ProtoCmds {
+    PROTOCMD_INIT = 0,
+    PROTOCMD_DEINIT,
+    PROTOCMD_BIND,
+    PROTOCMD_CHECK_AUTOBIND,
+    PROTOCMD_NUMCHAN,
+    PROTOCMD_DEFAULT_NUMCHAN,
+    PROTOCMD_CURRENT_ID,
+    PROTOCMD_GETOPTIONS,
+    PROTOCMD_SETOPTIONS,
+    PROTOCMD_TELEMETRYSTATE,
+    PROTOCMD_TELEMETRYTYPE,
+    PROTOCMD_RESET,
+};
+
+// What a handler returns: a small signed number, or for PROTOCMD_GETOPTIONS the
+// address of its option list, so it is wide enough for a pointer.
+typedef intptr_t PROTO_CMDS_RESULT;
+typedef PROTO_CMDS_RESULT (*ProtoCmdsFn)(enum ProtoCmds cmd);
+
+// Telemetry state (PROTOCMD_TELEMETRYSTATE).
+enum {
+    PROTO_TELEM_UNSUPPORTED = -1,
+    PROTO_TELEM_OFF = 0,
+    PROTO_TELEM_ON = 1,
+};
+
+// Framework state flags (proto_state).
+enum {
+    PSTATE_LOADED = 0x01,       // a protocol has been loaded by PROTOCOL_Init
+    PSTATE_READY = 0x02,        // the safety check passed (or was overridden) and PROTOCMD_INIT was issued
+    PSTATE_BINDING = 0x04,      // a binding period is running; bind_time holds its end
+    PSTATE_BIND_DIALOG = 0x08,  // the binding dialog has been raised for this binding period
+};
+
+#define PROTO_MAP_LEN 5         // channels with a fixed stick order (the fifth is the gear switch)
+#define STICK_MOVEMENT 15       // percent of full travel that ends a bind waiting for stick movement
+#define BIND_FOREVER 0xFFFFFFFFu
+
+// Channel orders (input numbers of the first five output channels).
+extern const u8 EATRG[PROTO_MAP_LEN];
+extern const u8 TAERG[PROTO_MAP_LEN];
+extern const u8 AETRG[PROTO_MAP_LEN];
+
+// Displayed name by protocol number (also the model file's value of "protocol").
+extern const char *const ProtocolNames[PROTOCOL_COUNT];
+// Channel order by protocol number; null when the protocol has no fixed stick order.
+extern const u8 *const ProtocolChannelMap[PROTOCOL_COUNT];
+
+// The protocol modules' command handlers.
+PROTO_CMDS_RESULT DEVO_Cmds(enum ProtoCmds cmd);
+PROTO_CMDS_RESULT WK2x01_Cmds(enum ProtoCmds cmd);
+PROTO_CMDS_RESULT DSM2_Cmds(enum ProtoCmds cmd);
+PROTO_CMDS_RESULT J6PRO_Cmds(enum ProtoCmds cmd);
+PROTO_CMDS_RESULT FLYSKY_Cmds(enum ProtoCmds cmd);
+PROTO_CMDS_RESULT AFHDS2A_Cmds(enum ProtoCmds cmd);
+PROTO_CMDS_RESULT HUBSAN_Cmds(enum ProtoCmds cmd);
+PROTO_CMDS_RESULT JOYSWAY_Cmds(enum ProtoCmds cmd);
+PROTO_CMDS_RESULT FRSKY2WAY_Cmds(enum ProtoCmds cmd);
+PROTO_CMDS_RESULT FRSKY1WAY_Cmds(enum ProtoCmds cmd);
+PROTO_CMDS_RESULT FRSKYX_Cmds(enum ProtoCmds cmd);
+PROTO_CMDS_RESULT SKYARTEC_Cmds(enum ProtoCmds cmd);
+PROTO_CMDS_RESULT SFHSS_Cmds(enum ProtoCmds cmd);
+PROTO_CMDS_RESULT V202_Cmds(enum ProtoCmds cmd);
+PROTO_CMDS_RESULT SLT_Cmds(enum ProtoCmds cmd);
+PROTO_CMDS_RESULT HiSky_Cmds(enum ProtoCmds cmd);
+PROTO_CMDS_RESULT YD717_Cmds(enum ProtoCmds cmd);
+PROTO_CMDS_RESULT SYMAX_Cmds(enum ProtoCmds cmd);
+PROTO_CMDS_RESULT CFlie_Cmds(enum ProtoCmds cmd);
+PROTO_CMDS_RESULT H377_Cmds(enum ProtoCmds cmd);
+PROTO_CMDS_RESULT HM830_Cmds(enum ProtoCmds cmd);
+PROTO_CMDS_RESULT KN_Cmds(enum ProtoCmds cmd);
+PROTO_CMDS_RESULT ESKY150_Cmds(enum ProtoCmds cmd);
+PROTO_CMDS_RESULT ESKY_Cmds(enum ProtoCmds cmd);
+PROTO_CMDS_RESULT BlueFly_Cmds(enum ProtoCmds cmd);
+PROTO_CMDS_RESULT CX10_Cmds(enum ProtoCmds cmd);
+PROTO_CMDS_RESULT CG023_Cmds(enum ProtoCmds cmd);
+PROTO_CMDS_RESULT HonTai_Cmds(enum ProtoCmds cmd);
+PROTO_CMDS_RESULT FY326_Cmds(enum ProtoCmds cmd);
+PROTO_CMDS_RESULT Bayang_Cmds(enum ProtoCmds cmd);
+PROTO_CMDS_RESULT H8_3D_Cmds(enum ProtoCmds cmd);
+PROTO_CMDS_RESULT MJXq_Cmds(enum ProtoCmds cmd);
+PROTO_CMDS_RESULT MT99XX_Cmds(enum ProtoCmds cmd);
+PROTO_CMDS_RESULT ASSAN_Cmds(enum ProtoCmds cmd);
+PROTO_CMDS_RESULT FQ777_Cmds(enum ProtoCmds cmd);
+PROTO_CMDS_RESULT INAV_Cmds(enum ProtoCmds cmd);
+PROTO_CMDS_RESULT Q303_Cmds(enum ProtoCmds cmd);
+PROTO_CMDS_RESULT PPMOUT_Cmds(enum ProtoCmds cmd);
+PROTO_CMDS_RESULT USBHID_Cmds(enum ProtoCmds cmd);
+PROTO_CMDS_RESULT TESTRF_Cmds(enum ProtoCmds cmd);
+
+// ---------------------------------------------------------------- framework (main context)
+// Start-up: the same as PROTOCOL_Init(0).
+void PROTOCOL_InitModules(void);
+// Stops and reloads the current model's protocol; starts it unless the safety check fails and force is 0.
+void PROTOCOL_Init(u8 force);
+// Stops the protocol timer, de-initialises the loaded handler, clears the state.
+void PROTOCOL_DeInit(void);
+// Selects the handler of Model.protocol and prepares the telemetry record (no_dlg has no further effect).
+void PROTOCOL_Load(int no_dlg);
+// Starts a bind (initialising first when nothing is loaded).
+void PROTOCOL_Bind(void);
+// 1 when the user's button re-initialises rather than binds (also without protocol or handler).
+u8 PROTOCOL_AutoBindEnabled(void);
+// Largest channel count of the protocol, at most 12.
+int PROTOCOL_NumChannels(void);
+// Channel count a model gets with this protocol, at most 12.
+int PROTOCOL_DefaultNumChannels(void);
+// Transmitter id in use; 0 without protocol or handler.
+u32 PROTOCOL_CurrentID(void);
+// The module's option list, or null.
+const char **PROTOCOL_GetOptions(void);
+// Tells the module that an option changed.
+void PROTOCOL_SetOptions(void);
+// PROTO_TELEM_UNSUPPORTED, PROTO_TELEM_OFF or PROTO_TELEM_ON.
+int PROTOCOL_GetTelemetryState(void);
+// TELEM_FRSKY (0), TELEM_DEVO (1) or TELEM_DSM (2); TELEM_DEVO without protocol or handler.
+int PROTOCOL_GetTelemetryType(void);
+// 1 while a protocol is loaded but waits for safe controls.
+u8 PROTOCOL_WaitingForSafe(void);
+// Bit i set when safety entry i of the model is violated.
+u64 PROTOCOL_CheckSafe(void);
+// Source index (27 + position) of the output channel carrying input, or default_ch.
+int PROTOCOL_MapChannel(int input, int default_ch);
+// Once per low-priority tick: raises, refreshes and closes the safety and binding dialogs.
+void PROTOCOL_CheckDialogs(void);
+// 1 when protocol idx needs no chip module or its module is fitted.
+int PROTOCOL_HasModule(int idx);
+// 1 when protocol idx needs a chip module and that module has a power amplifier.
+int PROTOCOL_HasPowerAmp(int idx);
+// Selects a module on a module switch board; this transmitter has none (0).
+int PROTOCOL_SetSwitch(int module);
+// Module number (TxModule) that protocol idx needs; TX_MODULE_LAST for none.
+int get_module(int idx);
+
+// ---------------------------------------------------------------- from the modules (timer context)
+// Starts (msec != 0; BIND_FOREVER for no end) or ends (0) the binding period.
+void PROTOCOL_SetBindState(u32 msec);
+// 0 without a binding period, BIND_FOREVER for an endless one, else ms left (at least 1 while it runs).
+u32 PROTOCOL_Binding(void);
+// init != 0: records elevator and aileron; else 1 when they have moved by more than STICK_MOVEMENT percent.
+int PROTOCOL_SticksMoved(int init);
+
+#endif

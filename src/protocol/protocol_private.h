@@ -1,0 +1,14 @@
+#ifndef PROTOCOL_PROTOCOL_PRIVATE_H
+#define PROTOCOL_PROTOCOL_PRIVATE_H
+// Internals of the protocol framework that tests look at.
+
+#include "protocol/protocol.h"
+
+// The framework's flags (PSTATE_*).
+u8 PROTOCOL_State(void);
+// The handler in the protocol table for protocol idx; null when its module is not in the build.
+ProtoCmdsFn PROTOCOL_TableHandler(int idx);
+// Test hook: protocol idx loads fn instead of its table entry (null restores the table).
+void PROTOCOL_SetTestHandler(int idx, ProtoCmdsFn fn);
+
+#endif

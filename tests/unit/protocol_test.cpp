@@ -1,0 +1,465 @@
+// Protocol framework: table, loading, starting, queries, safety check,
+// binding period and the dialog flags.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "config/model.h"
+#include "config/tx.h"
+#include "inputs.h"
+#include "mixer.h"
+#include "protocol/protocol.h"
+#include "protocol/protocol_private.h"
+#include "support/radio_capture.h"
+#include "target.h"
+#include "target/common/emu/emu.h"
+
+namespace {
+
+// A stand-in module whose answers the test sets and whose commands it counts.
+struct FakeModule {
+    PROTO_CMDS_RESULT answer[PROTOCMD_RESET + 1];
+    int calls[PROTOCMD_RESET + 1];
+};
+FakeModule fake;
+
+PROTO_CMDS_RESULT fake_cmds(enum ProtoCmds cmd)
+{
+    fake.calls[cmd]++;
+    return fake.answer[cmd];
+}
+
+const char *fake_opts[] = {"Telemetry", "Off", "On", nullptr, nullptr};
+
+class Protocol : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        CLOCK_UseManualClock();
+        memset(&Model, 0, sizeof(Model));
+        memset(&Transmitter, 0, sizeof(Transmitter));
+        MCU_InitModules();                       // CYRF6936 fitted, with an amplifier
+        memset(&fake, 0, sizeof(fake));
+        for (int p = 0; p < (int)PROTOCOL_COUNT; p++)
+            PROTOCOL_SetTestHandler(p, nullptr);
+        MIXER_Init();
+        PROTOCOL_DeInit();
+    }
+    void TearDown() override
+    {
+        PROTOCOL_DeInit();
+        for (int p = 0; p < (int)PROTOCOL_COUNT; p++)
+            PROTOCOL_SetTestHandler(p, nullptr);
+    }
+    // Selects protocol p, served by the fake module.
+    void use_fake(Protocols p)
+    {
+        Model.protocol = p;
+        PROTOCOL_SetTestHandler(p, fake_cmds);
+    }
+    void fit(TxModule m) { Transmitter.module_enable[m].port = 0xBBBBBBBB; }
+    volatile s32 *raw() { return MIXER_GetInputs(); }
+};
+
+// ---------------------------------------------------------------- the table
+
+TEST_F(Protocol, TableNamesEveryProtocol)
+{
+    const char *names[PROTOCOL_COUNT] = {
+        "None", "DEVO", "WK2801", "WK2601", "WK2401", "DSM2", "DSMX", "J6Pro", "Flysky", "AFHDS-2A", "Hubsan4",
+        "Joysway", "Frsky", "Frsky-V8", "FrskyX", "Skyartec", "S-FHSS", "V202", "SLT", "HiSky", "YD717", "SymaX",
+        "CFlie", "H377", "HM830", "KN", "ESky150", "ESky", "BlueFly", "CX10", "CG023", "HonTai", "FY326", "Bayang",
+        "H8-3D", "MJXq", "MT99XX", "ASSAN", "FQ777", "iNAV", "Q303", "PPM", "USBHID", "TESTRF",
+    };
+    for (int p = 0; p < (int)PROTOCOL_COUNT; p++)
+        EXPECT_STREQ(ProtocolNames[p], names[p]) << p;
+}
+
+TEST_F(Protocol, ChannelOrdersFollowTheProtocol)
+{
+    for (int p = 0; p < (int)PROTOCOL_COUNT; p++) {
+        const u8 *expect = AETRG;
+        if (p == (int)PROTOCOL_NONE || p >= (int)PROTOCOL_PPM)
+            expect = nullptr;
+        else if (p >= (int)PROTOCOL_DEVO && p <= (int)PROTOCOL_WK2401)
+            expect = EATRG;
+        else if (p == (int)PROTOCOL_DSM2 || p == (int)PROTOCOL_DSMX || p == (int)PROTOCOL_HM830 || p == (int)PROTOCOL_KN ||
+                 p == (int)PROTOCOL_ESKY150)
+            expect = TAERG;
+        EXPECT_EQ(ProtocolChannelMap[p], expect) << ProtocolNames[p];
+    }
+    EXPECT_EQ(std::vector<u8>(TAERG, TAERG + 5),
+              (std::vector<u8>{INP_THROTTLE, INP_AILERON, INP_ELEVATOR, INP_RUDDER, INP_SWF1}));
+    EXPECT_EQ(std::vector<u8>(EATRG, EATRG + 5),
+              (std::vector<u8>{INP_ELEVATOR, INP_AILERON, INP_THROTTLE, INP_RUDDER, INP_SWF1}));
+    EXPECT_EQ(std::vector<u8>(AETRG, AETRG + 5),
+              (std::vector<u8>{INP_AILERON, INP_ELEVATOR, INP_THROTTLE, INP_RUDDER, INP_SWF1}));
+}
+
+TEST_F(Protocol, ModuleNumbersFollowTheChipOfEachProtocol)
+{
+    const struct {
+        int first, last, module;
+    } ranges[] = {
+        {PROTOCOL_NONE, PROTOCOL_NONE, TX_MODULE_LAST}, {PROTOCOL_DEVO, PROTOCOL_J6PRO, CYRF6936},
+        {PROTOCOL_FLYSKY, PROTOCOL_JOYSWAY, A7105},     {PROTOCOL_FRSKY2WAY, PROTOCOL_SFHSS, CC2500},
+        {PROTOCOL_V202, PROTOCOL_Q303, NRF24L01},       {PROTOCOL_PPM, PROTOCOL_TESTRF, TX_MODULE_LAST},
+        {PROTOCOL_COUNT, PROTOCOL_COUNT + 5, TX_MODULE_LAST}, {-3, -1, TX_MODULE_LAST},
+    };
+    for (const auto &r : ranges) {
+        for (int p = r.first; p <= r.last; p++)
+            EXPECT_EQ(get_module(p), r.module) << p;
+    }
+}
+
+TEST_F(Protocol, SharedHandlersServeTheirWholeFamily)
+{
+    EXPECT_EQ(PROTOCOL_TableHandler(PROTOCOL_WK2801), PROTOCOL_TableHandler(PROTOCOL_WK2601));
+    EXPECT_EQ(PROTOCOL_TableHandler(PROTOCOL_WK2801), PROTOCOL_TableHandler(PROTOCOL_WK2401));
+    EXPECT_EQ(PROTOCOL_TableHandler(PROTOCOL_DSM2), PROTOCOL_TableHandler(PROTOCOL_DSMX));
+    EXPECT_EQ(PROTOCOL_TableHandler(PROTOCOL_NONE), nullptr);
+}
+
+TEST_F(Protocol, OnlyTheCyrfModuleIsFittedByDefaultAndItHasAnAmplifier)
+{
+    EXPECT_EQ(PROTOCOL_HasModule(PROTOCOL_DEVO), 1);
+    EXPECT_EQ(PROTOCOL_HasModule(PROTOCOL_FLYSKY), 0);
+    EXPECT_EQ(PROTOCOL_HasModule(PROTOCOL_FRSKYX), 0);
+    EXPECT_EQ(PROTOCOL_HasModule(PROTOCOL_V202), 0);
+    EXPECT_EQ(PROTOCOL_HasModule(PROTOCOL_PPM), 1);      // needs no chip
+    EXPECT_EQ(PROTOCOL_HasModule(PROTOCOL_NONE), 1);
+    EXPECT_EQ(PROTOCOL_HasPowerAmp(PROTOCOL_DSMX), 1);
+    EXPECT_EQ(PROTOCOL_HasPowerAmp(PROTOCOL_FLYSKY), 0);
+    EXPECT_EQ(PROTOCOL_HasPowerAmp(PROTOCOL_PPM), 0);    // no chip module, no amplifier
+    fit(A7105);
+    Transmitter.module_poweramp |= 1 << A7105;
+    EXPECT_EQ(PROTOCOL_HasModule(PROTOCOL_HUBSAN), 1);
+    EXPECT_EQ(PROTOCOL_HasPowerAmp(PROTOCOL_HUBSAN), 1);
+}
+
+// ---------------------------------------------------------------- queries
+
+TEST_F(Protocol, ChannelCountsAreCappedAtTwelve)
+{
+    use_fake(PROTOCOL_INAV);
+    fit(NRF24L01);
+    fake.answer[PROTOCMD_NUMCHAN] = 16;
+    fake.answer[PROTOCMD_DEFAULT_NUMCHAN] = 16;
+    PROTOCOL_Load(1);
+    EXPECT_EQ(PROTOCOL_NumChannels(), 12);
+    EXPECT_EQ(PROTOCOL_DefaultNumChannels(), 12);
+    fake.answer[PROTOCMD_NUMCHAN] = 7;
+    EXPECT_EQ(PROTOCOL_NumChannels(), 7);
+}
+
+TEST_F(Protocol, QueriesPassTheHandlersAnswers)
+{
+    use_fake(PROTOCOL_DSMX);
+    fake.answer[PROTOCMD_CURRENT_ID] = 0x123456;
+    fake.answer[PROTOCMD_GETOPTIONS] = reinterpret_cast<PROTO_CMDS_RESULT>(fake_opts);
+    fake.answer[PROTOCMD_TELEMETRYSTATE] = PROTO_TELEM_ON;
+    fake.answer[PROTOCMD_TELEMETRYTYPE] = 2;
+    fake.answer[PROTOCMD_CHECK_AUTOBIND] = 0x101;
+    PROTOCOL_Load(1);
+    EXPECT_EQ(PROTOCOL_CurrentID(), 0x123456u);
+    EXPECT_EQ(PROTOCOL_GetOptions(), fake_opts);
+    EXPECT_EQ(PROTOCOL_GetTelemetryState(), PROTO_TELEM_ON);
+    EXPECT_EQ(PROTOCOL_GetTelemetryType(), 2);
+    EXPECT_EQ(PROTOCOL_AutoBindEnabled(), 1);            // the low byte
+    PROTOCOL_SetOptions();
+    EXPECT_EQ(fake.calls[PROTOCMD_SETOPTIONS], 1);
+}
+
+TEST_F(Protocol, UnhandledCommandsReadAsZero)
+{
+    use_fake(PROTOCOL_DSM2);
+    PROTOCOL_Load(1);
+    EXPECT_EQ(PROTOCOL_NumChannels(), 0);
+    EXPECT_EQ(PROTOCOL_GetOptions(), nullptr);
+    EXPECT_EQ(PROTOCOL_GetTelemetryState(), PROTO_TELEM_OFF);
+    EXPECT_EQ(PROTOCOL_GetTelemetryType(), 0);           // TELEM_FRSKY
+    EXPECT_EQ(PROTOCOL_AutoBindEnabled(), 0);
+}
+
+void expect_missing_protocol_defaults()
+{
+    EXPECT_EQ(PROTOCOL_NumChannels(), 12);
+    EXPECT_EQ(PROTOCOL_DefaultNumChannels(), 12);
+    EXPECT_EQ(PROTOCOL_CurrentID(), 0u);
+    EXPECT_EQ(PROTOCOL_GetOptions(), nullptr);
+    EXPECT_EQ(PROTOCOL_GetTelemetryState(), PROTO_TELEM_UNSUPPORTED);
+    EXPECT_EQ(PROTOCOL_GetTelemetryType(), 1);           // TELEM_DEVO
+    EXPECT_EQ(PROTOCOL_AutoBindEnabled(), 1);
+}
+
+TEST_F(Protocol, NoProtocolAnswersTheDefaults)
+{
+    Model.protocol = PROTOCOL_NONE;
+    PROTOCOL_Load(1);
+    expect_missing_protocol_defaults();
+}
+
+TEST_F(Protocol, UnfittedModuleIsReportedAndAnswersTheDefaults)
+{
+    use_fake(PROTOCOL_FRSKYX);                            // CC2500 is not fitted
+    testing::internal::CaptureStdout();
+    PROTOCOL_Load(1);
+    std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("Module is not defined!\n"), std::string::npos);
+    expect_missing_protocol_defaults();
+    EXPECT_EQ(fake.calls[PROTOCMD_NUMCHAN], 0);
+}
+
+TEST_F(Protocol, UnfittedModuleIsNeverStartedAndSendsNothing)
+{
+    use_fake(PROTOCOL_HUBSAN);
+    radio::Capture cap;
+    testing::internal::CaptureStdout();
+    PROTOCOL_Init(0);
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(fake.calls[PROTOCMD_INIT], 0);
+    EXPECT_TRUE(cap.take().empty());
+    EXPECT_EQ(PROTOCOL_State(), PSTATE_LOADED | PSTATE_READY);
+}
+
+TEST_F(Protocol, ModuleNotInTheBuildBehavesAsAProtocolWithoutHandler)
+{
+    int missing = -1;
+    for (int p = PROTOCOL_DEVO; p <= (int)PROTOCOL_Q303 && missing < 0; p++) {
+        if (!PROTOCOL_TableHandler(p))
+            missing = p;
+    }
+    if (missing < 0)
+        GTEST_SKIP() << "every chip protocol has its module";
+    Model.protocol = (Protocols)missing;
+    fit((TxModule)get_module(missing));
+    radio::Capture cap;
+    PROTOCOL_Init(0);
+    CLOCK_AdvanceMs(50);
+    EXPECT_TRUE(cap.take().empty()) << ProtocolNames[missing];
+    expect_missing_protocol_defaults();
+}
+
+// ---------------------------------------------------------------- starting and stopping
+
+TEST_F(Protocol, InitStartsTheModuleWhenTheControlsAreSafe)
+{
+    use_fake(PROTOCOL_DEVO);
+    PROTOCOL_Init(0);
+    EXPECT_EQ(fake.calls[PROTOCMD_INIT], 1);
+    EXPECT_EQ(PROTOCOL_State(), PSTATE_LOADED | PSTATE_READY);
+    EXPECT_EQ(PROTOCOL_WaitingForSafe(), 0);
+}
+
+TEST_F(Protocol, InitDeinitialisesThePreviousProtocolFirst)
+{
+    use_fake(PROTOCOL_DEVO);
+    PROTOCOL_Init(0);
+    PROTOCOL_Init(0);
+    EXPECT_EQ(fake.calls[PROTOCMD_DEINIT], 1);
+    EXPECT_EQ(fake.calls[PROTOCMD_INIT], 2);
+}
+
+TEST_F(Protocol, UnsafeControlsHoldTheStartUntilForced)
+{
+    use_fake(PROTOCOL_DEVO);
+    Model.safety[INP_AUX4] = SAFE_MIN;
+    raw()[INP_AUX4] = 0;
+    PROTOCOL_Init(0);
+    EXPECT_EQ(fake.calls[PROTOCMD_INIT], 0);
+    EXPECT_EQ(PROTOCOL_WaitingForSafe(), 1);
+    EXPECT_EQ(PROTOCOL_State(), PSTATE_LOADED);
+    PROTOCOL_Init(1);
+    EXPECT_EQ(fake.calls[PROTOCMD_INIT], 1);
+    EXPECT_EQ(PROTOCOL_WaitingForSafe(), 0);
+}
+
+TEST_F(Protocol, DeinitStopsTheModuleAndClearsTheState)
+{
+    use_fake(PROTOCOL_DEVO);
+    PROTOCOL_Init(0);
+    PROTOCOL_SetBindState(1000);
+    PROTOCOL_DeInit();
+    EXPECT_EQ(fake.calls[PROTOCMD_DEINIT], 1);
+    EXPECT_EQ(PROTOCOL_State(), 0);
+    EXPECT_EQ(PROTOCOL_Binding(), 0u);
+}
+
+u16 counting_cb_calls;
+u16 counting_cb()
+{
+    counting_cb_calls++;
+    return 1000;
+}
+
+TEST_F(Protocol, NoProtocolStopsTheProtocolTimer)
+{
+    CLOCK_StartTimer(1, counting_cb);
+    counting_cb_calls = 0;
+    Model.protocol = PROTOCOL_NONE;
+    PROTOCOL_Init(0);
+    CLOCK_AdvanceMs(10);
+    EXPECT_EQ(counting_cb_calls, 0);
+    EXPECT_EQ(PROTOCOL_State(), PSTATE_LOADED | PSTATE_READY);
+}
+
+TEST_F(Protocol, BindInitialisesFirstWhenNothingIsLoaded)
+{
+    use_fake(PROTOCOL_DSM2);
+    PROTOCOL_Bind();
+    EXPECT_EQ(fake.calls[PROTOCMD_INIT], 1);
+    EXPECT_EQ(fake.calls[PROTOCMD_BIND], 1);
+    PROTOCOL_Bind();
+    EXPECT_EQ(fake.calls[PROTOCMD_INIT], 1);
+    EXPECT_EQ(fake.calls[PROTOCMD_BIND], 2);
+}
+
+TEST_F(Protocol, BindWaitsWhileTheControlsAreUnsafe)
+{
+    use_fake(PROTOCOL_DSM2);
+    Model.safety[INP_AUX5] = SAFE_MAX;
+    PROTOCOL_Bind();
+    EXPECT_EQ(fake.calls[PROTOCMD_BIND], 0);
+}
+
+// ---------------------------------------------------------------- safety
+
+TEST_F(Protocol, SafetyThresholdsInWholePercent)
+{
+    const struct {
+        u8 safety;
+        s32 value;
+        bool violated;
+    } cases[] = {
+        {SAFE_MIN, -10000, false}, {SAFE_MIN, -9900, false}, {SAFE_MIN, -9999, false},  // -99.99 % truncates to -99
+        {SAFE_MIN, -9899, true},   {SAFE_MIN, 0, true},    // -98.99 % counts as -98 %
+        {SAFE_ZERO, 0, false},     {SAFE_ZERO, -199, false}, {SAFE_ZERO, 199, false},
+        {SAFE_ZERO, -200, true},   {SAFE_ZERO, 200, true},
+        {SAFE_MAX, 10000, false},  {SAFE_MAX, 9900, false},  {SAFE_MAX, 9899, true},   {SAFE_MAX, -10000, true},
+        {SAFE_NONE, 0, false},
+    };
+    for (const auto &c : cases) {
+        Model.safety[INP_AUX6] = c.safety;
+        raw()[INP_AUX6] = c.value;
+        u64 mask = PROTOCOL_CheckSafe();
+        EXPECT_EQ(mask, c.violated ? 1ULL << INP_AUX6 : 0) << "safety " << int(c.safety) << " value " << c.value;
+    }
+}
+
+TEST_F(Protocol, SafetyEntriesAboveTheInputsReadTheOutputChannels)
+{
+    Model.safety[FIRST_CHANNEL_SOURCE + 1] = SAFE_ZERO;  // channel 2
+    raw()[FIRST_CHANNEL_SOURCE + 1] = 5000;
+    EXPECT_EQ(PROTOCOL_CheckSafe(), 1ULL << (FIRST_CHANNEL_SOURCE + 1));
+    raw()[FIRST_CHANNEL_SOURCE + 1] = 0;
+    EXPECT_EQ(PROTOCOL_CheckSafe(), 0u);
+}
+
+TEST_F(Protocol, AutomaticThrottleCheckFollowsTheChannelOrder)
+{
+    const struct {
+        Protocols protocol;
+        int index;        // source index of the throttle channel
+    } cases[] = {
+        {PROTOCOL_DSM2, 27}, {PROTOCOL_DSMX, 27}, {PROTOCOL_DEVO, 29}, {PROTOCOL_FLYSKY, 29},
+        {PROTOCOL_PPM, 29},  {PROTOCOL_NONE, 29},
+    };
+    Model.safety[0] = SAFE_MIN;
+    for (const auto &c : cases) {
+        Model.protocol = c.protocol;
+        EXPECT_EQ(PROTOCOL_MapChannel(INP_THROTTLE, 29), c.index) << ProtocolNames[c.protocol];
+        // Only the throttle channel is at its minimum.
+        for (int ch = 0; ch < 5; ch++)
+            raw()[FIRST_CHANNEL_SOURCE + ch] = ch == c.index - 27 ? -10000 : 0;
+        EXPECT_EQ(PROTOCOL_CheckSafe(), 0u) << ProtocolNames[c.protocol];
+    }
+}
+
+TEST_F(Protocol, MapChannelAnswersTheDefaultForAnInputTheOrderDoesNotCarry)
+{
+    Model.protocol = PROTOCOL_DSM2;
+    EXPECT_EQ(PROTOCOL_MapChannel(INP_AUX4, 40), 40);
+    EXPECT_EQ(PROTOCOL_MapChannel(INP_SWF1, 40), 31);
+}
+
+// ---------------------------------------------------------------- binding
+
+TEST_F(Protocol, BindingCountsDownAndNeverReadsZeroBeforeTheModuleEndsIt)
+{
+    use_fake(PROTOCOL_DSM2);
+    PROTOCOL_Init(0);
+    PROTOCOL_SetBindState(5000);
+    EXPECT_EQ(PROTOCOL_Binding(), 5000u);
+    CLOCK_AdvanceMs(4000);
+    EXPECT_EQ(PROTOCOL_Binding(), 1000u);
+    CLOCK_AdvanceMs(3000);
+    EXPECT_EQ(PROTOCOL_Binding(), 1u);                    // deadline passed, still binding
+    PROTOCOL_SetBindState(0);
+    EXPECT_EQ(PROTOCOL_Binding(), 0u);
+}
+
+TEST_F(Protocol, EndlessBindingReportsAllOnes)
+{
+    PROTOCOL_SetBindState(BIND_FOREVER);
+    CLOCK_AdvanceMs(100000);
+    EXPECT_EQ(PROTOCOL_Binding(), 0xFFFFFFFFu);
+    PROTOCOL_SetBindState(0);
+}
+
+TEST_F(Protocol, BindDialogFlagIsSetWhileBindingAndClearedAfter)
+{
+    use_fake(PROTOCOL_DSM2);
+    PROTOCOL_Init(0);
+    PROTOCOL_CheckDialogs();
+    EXPECT_FALSE(PROTOCOL_State() & PSTATE_BIND_DIALOG);
+    PROTOCOL_SetBindState(2000);
+    PROTOCOL_CheckDialogs();
+    EXPECT_TRUE(PROTOCOL_State() & PSTATE_BIND_DIALOG);
+    PROTOCOL_CheckDialogs();
+    EXPECT_TRUE(PROTOCOL_State() & PSTATE_BIND_DIALOG);
+    PROTOCOL_SetBindState(0);
+    EXPECT_TRUE(PROTOCOL_State() & PSTATE_BIND_DIALOG);   // until the next dialog check
+    PROTOCOL_CheckDialogs();
+    EXPECT_EQ(PROTOCOL_State(), PSTATE_LOADED | PSTATE_READY);
+}
+
+TEST_F(Protocol, WaitingForSafetyTakesPrecedenceOverTheBindDialog)
+{
+    use_fake(PROTOCOL_DSM2);
+    Model.safety[INP_AUX4] = SAFE_MAX;
+    PROTOCOL_Init(0);
+    PROTOCOL_SetBindState(2000);
+    PROTOCOL_CheckDialogs();
+    EXPECT_FALSE(PROTOCOL_State() & PSTATE_BIND_DIALOG);
+}
+
+TEST_F(Protocol, SticksMovedReportsMoreThanFifteenPercentOfTravel)
+{
+    gui.elevator = 5;
+    gui.aileron = 5;
+    EXPECT_EQ(PROTOCOL_SticksMoved(1), 0);
+    EXPECT_EQ(PROTOCOL_SticksMoved(0), 0);
+    gui.elevator = 6;                                     // 2000: 10 %
+    EXPECT_EQ(PROTOCOL_SticksMoved(0), 0);
+    gui.aileron = 4;                                      // 2000 + 2000 > 3000
+    EXPECT_EQ(PROTOCOL_SticksMoved(0), 1);
+    gui.elevator = 5;
+    gui.aileron = 5;
+}
+
+TEST_F(Protocol, StartOfBindingRecordsTheStickPositions)
+{
+    gui.elevator = 8;
+    gui.aileron = 2;
+    PROTOCOL_SetBindState(1000);
+    EXPECT_EQ(PROTOCOL_SticksMoved(0), 0);
+    gui.elevator = 5;
+    EXPECT_EQ(PROTOCOL_SticksMoved(0), 1);
+    PROTOCOL_SetBindState(0);
+    gui.elevator = 5;
+    gui.aileron = 5;
+}
+
+} // namespace
