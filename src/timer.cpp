@@ -10,6 +10,7 @@
 #include "misc.h"
 #include "mixer.h"
 #include "music.h"
+#include "protocol/protocol.h"
 #include "target.h"
 
 #define PERMANENT_TIMER_MAX 359999899     // 99:59:59.9

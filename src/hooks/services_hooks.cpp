@@ -7,7 +7,6 @@
 #define WEAK __attribute__((weak))
 
 // ---------------------------------------------------------------- other modules
-WEAK u8 PROTOCOL_WaitingForSafe(void) { return 0; }
 WEAK s32 TELEMETRY_GetValue(int) { return 0; }
 WEAK const char *TELEMETRY_Name(char *str, int) { str[0] = 0; return str; }
 WEAK int CONFIG_SaveModelIfNeeded(void) { return 1; }

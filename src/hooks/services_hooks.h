@@ -7,10 +7,6 @@
 
 #include "common.h"
 
-// ---------------------------------------------------------------- protocol
-// 1 while a loaded protocol waits for the safety check.
-u8 PROTOCOL_WaitingForSafe(void);
-
 // ---------------------------------------------------------------- telemetry
 // Value of telemetry id (GPS ids included).
 s32 TELEMETRY_GetValue(int id);

@@ -8,9 +8,12 @@
 
 #include "config/model.h"
 #include "config/tx.h"
+#include "inputs.h"
 #include "mixer.h"
 #include "music.h"
 #include "music_private.h"
+#include "protocol/protocol.h"
+#include "protocol/protocol_private.h"
 #include "target.h"
 #include "target/common/emu/emu.h"
 #include "timer.h"
@@ -289,6 +292,66 @@ INSTANTIATE_TEST_SUITE_P(Texts, TimerStringTest,
                                            TimeText{3723000, "01:02:03"}, TimeText{359999899, "99:59:59"},
                                            TimeText{-500, "-00:00"}, TimeText{600000, "10:00"}),
                          [](const auto &info) { return "Case" + std::to_string(info.index); });
+
+PROTO_CMDS_RESULT quiet_module(enum ProtoCmds)
+{
+    return 0;
+}
+
+// A protocol held behind the safety check: the throttle input must be at its minimum.
+class SafetyWaitTest : public TimerTest {
+protected:
+    void SetUp() override
+    {
+        TimerTest::SetUp();
+        MIXER_Init();
+        Model.protocol = PROTOCOL_DEVO;
+        PROTOCOL_SetTestHandler(PROTOCOL_DEVO, quiet_module);
+        Model.safety[INP_AUX4] = SAFE_MIN;
+        set_source(INP_AUX4, 0);
+        PROTOCOL_Init(0);
+    }
+    void TearDown() override
+    {
+        PROTOCOL_DeInit();
+        PROTOCOL_SetTestHandler(PROTOCOL_DEVO, nullptr);
+    }
+};
+
+TEST_F(SafetyWaitTest, TimersDoNotRunWhileTheProtocolWaitsForSafety)
+{
+    ASSERT_EQ(PROTOCOL_WaitingForSafe(), 1);
+    Model.timer[0] = {0, 0, 0, 0, TIMER_STOPWATCH};
+    Model.timer[1] = {0, 0, 1, 0, TIMER_COUNTDOWN};
+    TIMER_Init();
+    TIMER_StartStop(0);
+    TIMER_StartStop(1);
+    EXPECT_TRUE(run(50, MUSIC_ALARM2).empty());
+    EXPECT_EQ(TIMER_GetValue(0), 0);
+    EXPECT_EQ(TIMER_GetValue(1), 1000);
+    PROTOCOL_Init(1);       // the pilot confirms the safety dialog
+    run(10, MUSIC_LAST);
+    EXPECT_EQ(TIMER_GetValue(0), 1000);
+}
+
+// Regression: a proportional timer runs from its reset, so time spent waiting
+// for safety used to be counted all at once on the first armed pass.
+TEST_F(SafetyWaitTest, ProportionalTimerDoesNotCatchUpTheWaitOnceArmed)
+{
+    set_source(INP_THROTTLE, 10000);
+    Model.timer[0] = {INP_THROTTLE, 0, 0, 0, TIMER_STOPWATCH_PROP};
+    TIMER_Init();
+    run(300, MUSIC_LAST);
+    PROTOCOL_Init(1);
+    run(10, MUSIC_LAST);
+    EXPECT_EQ(TIMER_GetValue(0), 1000);
+}
+
+TEST_F(SafetyWaitTest, InactivityAlarmWaitsForSafetyToo)
+{
+    Transmitter.power_alarm = 1;
+    EXPECT_TRUE(run(700, MUSIC_SHUTDOWN).empty());
+}
 
 TEST(TimerName, NamesTimersOneToFour)
 {
