@@ -2,6 +2,7 @@
 
 #include "battery.h"
 
+#include "config/model.h"
 #include "config/tx.h"
 #include "hooks/services_hooks.h"
 #include "music.h"

@@ -9,7 +9,5 @@
 // ---------------------------------------------------------------- other modules
 WEAK s32 TELEMETRY_GetValue(int) { return 0; }
 WEAK const char *TELEMETRY_Name(char *str, int) { str[0] = 0; return str; }
-WEAK int CONFIG_SaveModelIfNeeded(void) { return 1; }
-WEAK void CONFIG_SaveTxIfNeeded(void) {}
 WEAK void PAGE_Test(void) {}
 WEAK void PAGE_ShowLowBattDialog(void) {}

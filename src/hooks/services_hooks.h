@@ -13,12 +13,6 @@ s32 TELEMETRY_GetValue(int id);
 // Name of telemetry id in the current type into str; returns str.
 const char *TELEMETRY_Name(char *str, int id);
 
-// ---------------------------------------------------------------- model and transmitter files
-// Writes the model file when the model changed; always 1.
-int CONFIG_SaveModelIfNeeded(void);
-// Writes tx.ini when the transmitter settings changed.
-void CONFIG_SaveTxIfNeeded(void);
-
 // ---------------------------------------------------------------- pages
 // Leaves and re-enters the range test page if it is shown (restores the power).
 void PAGE_Test(void);

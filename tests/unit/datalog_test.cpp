@@ -239,20 +239,29 @@ TEST_F(DatalogTest, FileOfZerosStartsAtOffsetZero)
 
 TEST_F(DatalogTest, SessionsAppendUntilTheFileIsFullAndNeverPastIt)
 {
-    make_file(std::vector<u8>(60, 0));
+    make_file(std::vector<u8>(63, 0));
     select({DLOG_TIMERS, DLOG_TIMERS + 1});     // 5-byte records
     init_quietly();
     run(200);
     std::vector<u8> f = read_file();
-    ASSERT_EQ(f.size(), 60u);
-    // 19 header bytes, then 8 records of 5 bytes: 59 bytes used, one left.
-    EXPECT_EQ(DATALOG_Remaining(), 1u);
+    ASSERT_EQ(f.size(), 63u);
+    // 19 header bytes, then 8 records of 5 bytes; the 4 bytes left hold no whole record.
+    EXPECT_EQ(DATALOG_Remaining(), 4u);
     EXPECT_EQ(f[19 + 7 * 5], 0xFF);
-    EXPECT_EQ(f[59], 0);
+    EXPECT_EQ(std::vector<u8>(f.begin() + 59, f.end()), std::vector<u8>(4, 0));
     init_quietly();                 // a later session finds the file full
-    EXPECT_EQ(DATALOG_Remaining(), 1u);
+    EXPECT_EQ(DATALOG_Remaining(), 4u);
     run(20);
     EXPECT_EQ(read_file(), f);
+}
+
+TEST_F(DatalogTest, HeaderAndFirstRecordMustFitTogether)
+{
+    make_file(std::vector<u8>(23, 0));
+    select({DLOG_TIMERS, DLOG_TIMERS + 1});     // a header and a record need 24 bytes
+    init_quietly();
+    run(20);
+    EXPECT_EQ(read_file(), std::vector<u8>(23, 0));
 }
 
 TEST_F(DatalogTest, FileFullOfRecordBytesIsFoundFull)
