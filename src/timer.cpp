@@ -6,7 +6,6 @@
 
 #include "config/model.h"
 #include "config/tx.h"
-#include "hooks/services_hooks.h"
 #include "misc.h"
 #include "mixer.h"
 #include "music.h"
@@ -38,16 +37,11 @@ bool is_countdown(TimerType type)
     return type == TIMER_COUNTDOWN || type == TIMER_COUNTDOWN_PROP;
 }
 
+// Inputs read the mixer's input array, channels their value with the safety
+// override; PPM inputs read the input array too (as channels they would not exist).
 s32 source_value(u8 src)
 {
-    unsigned s = src & 0x7F;
-    s32 v;
-    if (s <= NUM_INPUTS)
-        v = MIXER_GetInputs()[s];
-    else if (s < NUM_SOURCES)
-        v = MIXER_GetChannel(s - (NUM_INPUTS + 1), APPLY_SAFETY);
-    else
-        v = 0;          // no such source
+    s32 v = MIXER_GetSourceVal(src & 0x7F, APPLY_SAFETY);
     return (src & 0x80) ? -v : v;
 }
 

@@ -274,6 +274,38 @@ TEST_F(TimerTest, ChannelSourceReadsTheChannelValue)
     EXPECT_EQ(TIMER_GetValue(0), 1000);
 }
 
+TEST_F(TimerTest, ChannelSourceGetsTheSafetyValueWhileItsSafetySwitchIsOn)
+{
+    const int sw = 12;      // SW B position 1
+    Model.limits[0].safetysw = sw;
+    Model.limits[0].safetyval = -100;
+    Model.limits[0].servoscale = 100;
+    MIXER_GetInputs()[28] = 10000;
+    set_source(sw, 10000);
+    Model.timer[0] = {28, 0, 0, 0, TIMER_STOPWATCH};
+    TIMER_Init();
+    run(11, MUSIC_LAST);
+    EXPECT_EQ(TIMER_GetValue(0), 0);
+    set_source(sw, -10000);
+    run(11, MUSIC_LAST);
+    EXPECT_EQ(TIMER_GetValue(0), 1000);
+}
+
+// Regression: PPM inputs were read as channels 23 and up, which do not exist,
+// so their value was always 0 and counted as on.
+TEST_F(TimerTest, PpmInputSourceRunsTheTimerByItsOwnValue)
+{
+    const int ppm1 = 50;
+    set_source(ppm1, -10000);
+    Model.timer[0] = {ppm1, 0, 0, 0, TIMER_STOPWATCH};
+    TIMER_Init();
+    run(11, MUSIC_LAST);
+    EXPECT_EQ(TIMER_GetValue(0), 0);
+    set_source(ppm1, 10000);
+    run(11, MUSIC_LAST);
+    EXPECT_EQ(TIMER_GetValue(0), 1000);
+}
+
 struct TimeText {
     s32 ms;
     const char *text;
