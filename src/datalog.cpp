@@ -6,6 +6,7 @@
 #include "datalog.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "config/model.h"
 #include "hooks/services_hooks.h"
@@ -33,6 +34,16 @@ u32 dlog_pos;
 u32 dlog_size;
 u8 need_header_update;
 u16 data_size;
+// The selection and rate that data_size and the next or last header describe.
+u8 state_source[NUM_DATALOG_BYTES];
+u8 state_rate;
+
+void take_state(void)
+{
+    memcpy(state_source, Model.datalog.source, sizeof(state_source));
+    state_rate = Model.datalog.rate;
+    data_size = DATALOG_GetSize(state_source);
+}
 
 // An index from a damaged model file logs at the fastest rate rather than reading past the table.
 u32 rate_ms(unsigned idx)
@@ -161,7 +172,7 @@ void DATALOG_Init(void)
         dlog_pos = find_fpos();
         fseek(fh, dlog_pos, SEEK_SET);
     }
-    data_size = DATALOG_GetSize(Model.datalog.source);
+    take_state();
     tfp_printf("num data: %d data size: %d\n", DLOG_LAST, DATALOG_GetSize(nullptr));
     next_update = CLOCK_getms();
 }
@@ -169,7 +180,7 @@ void DATALOG_Init(void)
 void DATALOG_UpdateState(void)
 {
     next_update = CLOCK_getms() + STATE_CHANGE_DELAY_MS;
-    data_size = DATALOG_GetSize(Model.datalog.source);
+    take_state();
     need_header_update = 1;
 }
 
@@ -177,6 +188,11 @@ void DATALOG_Update(void)
 {
     if (!fh)
         return;
+    // A selection or rate changed behind the logger's back (another model
+    // loaded, channels reordered): records must never follow a header that
+    // does not describe them.
+    if (memcmp(state_source, Model.datalog.source, sizeof(state_source)) != 0 || state_rate != Model.datalog.rate)
+        DATALOG_UpdateState();
     if (!MIXER_SourceAsBoolean(Model.datalog.enable))
         return;
     // The whole block must fit: the file never grows past its prepared size.

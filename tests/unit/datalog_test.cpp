@@ -211,6 +211,40 @@ TEST_F(DatalogTest, ChangingTheSelectionWritesANewHeaderAtLeastFourSecondsLater)
     EXPECT_EQ(f[22 + 19], 0xFF);
 }
 
+// Regression: a selection changed without telling the logger (loading another
+// model) used to write records of the new size after the old header, which
+// made the rest of the log unreadable.
+TEST_F(DatalogTest, SelectionChangedBehindTheLoggersBackStartsANewHeader)
+{
+    make_file(std::vector<u8>(200, 0));
+    select({DLOG_TIMERS});
+    init_quietly();
+    run(11);
+    ASSERT_EQ(DATALOG_Remaining(), 200u - 19 - 2 * 3);
+    select({DLOG_TIMERS, DLOG_CHANNELS, DLOG_CHANNELS + 1});
+    run(40);
+    EXPECT_EQ(DATALOG_Remaining(), 200u - 25);      // 4 s pause as after any change
+    run(1);
+    std::vector<u8> f = read_file();
+    std::vector<u8> h = header();
+    ASSERT_EQ(DATALOG_Remaining(), 200u - 25 - 19 - 5);
+    EXPECT_TRUE(std::equal(h.begin(), h.end(), f.begin() + 25));
+}
+
+TEST_F(DatalogTest, RateChangedBehindTheLoggersBackStartsANewHeader)
+{
+    make_file(std::vector<u8>(200, 0));
+    select({DLOG_TIMERS});
+    init_quietly();
+    run(1);
+    Model.datalog.rate = 2;
+    run(41);
+    std::vector<u8> f = read_file();
+    ASSERT_EQ(DATALOG_Remaining(), 200u - 22 - 22);
+    EXPECT_EQ(f[22], 0x02);
+    EXPECT_EQ(f[24], 2);
+}
+
 TEST_F(DatalogTest, NewSessionContinuesAfterTheLastRecordOfTheFile)
 {
     select({DLOG_TIMERS, DLOG_CHANNELS});
