@@ -8,11 +8,11 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "hooks/core_hooks.h"
 #include "mainloop.h"
 #include "misc.h"
 #include "target.h"
 #include "target/common/emu/host.h"
+#include "target/common/emu/radio_bus.h"
 #include "target/headless/headless.h"
 
 namespace {

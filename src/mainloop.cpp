@@ -2,12 +2,20 @@
 // subsystems in their fixed order, the event loop and the power-off path.
 #include "mainloop.h"
 
+#include "buttons.h"
+#include "config/language.h"
+#include "config/model.h"
 #include "config/tx.h"
 #include "hooks/core_hooks.h"
+#include "inputs.h"
 #include "misc.h"
+#include "mixer.h"
+#include "protocol/protocol.h"
+#include "screen/lcd.h"
 #include "target.h"
 #include "target/common/emu/emu_clock.h"
 #include "target/common/emu/host.h"
+#include "target/common/emu/radio_bus.h"
 
 // ---------------------------------------------------------------- constants
 namespace {

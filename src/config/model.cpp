@@ -13,6 +13,8 @@
 #include "inputs.h"
 #include "misc.h"
 #include "mixer.h"
+#include "protocol/protocol.h"
+#include "remap_channels.h"
 #include "target.h"
 
 // ---------------------------------------------------------------- constants
@@ -1230,6 +1232,18 @@ int ini_handler(void *user, const char *section, const char *name, const char *v
     return 0;
 }
 
+// The table maintenance drops mixers of channels whose template is None. A
+// hand-written file may give a channel mixers without naming its template:
+// such a channel becomes Complex, so nothing the user wrote is lost. Files
+// this writer produces always name the template, so they read as before.
+static void keep_untemplated_mixers(struct Model *m)
+{
+    for (const struct Mixer &mix : m->mixers) {
+        if ((mix.src & 0x7F) && mix.dest < NUM_CHANNELS && m->templates[mix.dest] == MIXERTEMPLATE_NONE)
+            m->templates[mix.dest] = MIXERTEMPLATE_COMPLEX;
+    }
+}
+
 int CONFIG_ReadModel(u8 model_num)
 {
     char file[MODEL_PATH_LEN];
@@ -1248,6 +1262,7 @@ int CONFIG_ReadModel(u8 model_num)
         CONFIG_ReadLayout("layout/default.ini");
     if (!PROTOCOL_HasPowerAmp(Model.protocol))
         Model.tx_power = TXPOWER_150mW;
+    keep_untemplated_mixers(&Model);
     MIXER_SetMixers(nullptr, 0);
     if (auto_map)
         RemapChannelsForProtocol(EATRG);

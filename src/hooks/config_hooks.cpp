@@ -58,23 +58,6 @@ WEAK const char *TELEMETRY_ShortName(char *str, int id)
 
 WEAK int TELEMETRY_GetNumTelemSrc(void) { return 0; }
 
-// ---------------------------------------------------------------- protocol framework
-extern WEAK const char *const ProtocolNames[PROTOCOL_COUNT] = {
-    "None", "DEVO", "WK2801", "WK2601", "WK2401", "DSM2", "DSMX", "J6Pro", "Flysky", "AFHDS-2A", "Hubsan4",
-    "Joysway", "Frsky", "Frsky-V8", "FrskyX", "Skyartec", "S-FHSS", "V202", "SLT", "HiSky", "YD717", "SymaX",
-    "CFlie", "H377", "HM830", "KN", "ESky150", "ESky", "BlueFly", "CX10", "CG023", "HonTai", "FY326", "Bayang",
-    "H8-3D", "MJXq", "MT99XX", "ASSAN", "FQ777", "iNAV", "Q303", "PPM", "USBHID", "TESTRF"};
-extern WEAK const u8 EATRG[PROTO_MAP_LEN] = {2, 1, 3, 4, 22};
-WEAK void PROTOCOL_Load(int no_dlg) { (void)no_dlg; }
-WEAK void PROTOCOL_DeInit(void) {}
-WEAK const char **PROTOCOL_GetOptions(void) { return nullptr; }
-WEAK int PROTOCOL_HasPowerAmp(int idx)
-{
-    (void)idx;
-    return 1;
-}
-WEAK void RemapChannelsForProtocol(const u8 *oldmap) { (void)oldmap; }
-
 // ---------------------------------------------------------------- pages
 WEAK const char *PAGE_GetName(int i)
 {

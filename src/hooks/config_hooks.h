@@ -26,16 +26,6 @@ const char *TELEMETRY_Name(char *str, int id);
 const char *TELEMETRY_ShortName(char *str, int id);
 int TELEMETRY_GetNumTelemSrc(void);
 
-// ---------------------------------------------------------------- protocol framework
-#define PROTO_MAP_LEN 5
-extern const char *const ProtocolNames[PROTOCOL_COUNT];
-extern const u8 EATRG[PROTO_MAP_LEN];
-void PROTOCOL_Load(int no_dlg);
-void PROTOCOL_DeInit(void);
-const char **PROTOCOL_GetOptions(void);
-int PROTOCOL_HasPowerAmp(int idx);
-void RemapChannelsForProtocol(const u8 *oldmap);
-
 // ---------------------------------------------------------------- pages
 const char *PAGE_GetName(int i);
 int PAGE_GetNumPages(void);

@@ -192,15 +192,30 @@ TEST(RealClock, FirstTickComesAfterAHundredMillisecondsThenEveryMillisecond)
     EXPECT_LE(ticks, elapsed - 100 + 2);
 }
 
+namespace {
+volatile u32 flag_sets;
+// Raises the medium flag on a tick only once the main thread has taken the
+// previous one, so no flag can merge with the next and every one must be seen.
+u16 raise_medium_flag()
+{
+    if (!(priority_ready & 1)) {
+        priority_ready = priority_ready | 1;
+        flag_sets = flag_sets + 1;
+    }
+    return 1;
+}
+}  // namespace
+
 TEST(RealClock, ClearingOneFlagNeverLosesTheOtherSetByATick)
 {
     // The main thread clears the low-priority bit over and over; a tick that
     // falls inside a clear must not lose the medium-priority bit it sets.
     static u32 medium_seen;
     medium_seen = 0;
+    flag_sets = 0;
     priority_ready = 0;
     CLOCK_Init();
-    CLOCK_SetMsecCallback(MEDIUM_PRIORITY, 5);
+    CLOCK_StartTimer(0, raise_medium_flag);
     run_for_ms(1200, [] {
         CLOCK_ClearPriorityReady(2);
         if (priority_ready & 1) {
@@ -208,10 +223,10 @@ TEST(RealClock, ClearingOneFlagNeverLosesTheOtherSetByATick)
             CLOCK_ClearPriorityReady(1);
         }
     });
-    CLOCK_ClearMsecCallback(MEDIUM_PRIORITY);
+    CLOCK_StopTimer();
     CLOCK_Stop();
     if (priority_ready & 1)
         medium_seen++;
     EXPECT_GT(medium_seen, 150u);
-    EXPECT_EQ(medium_seen, CLOCK_GetStats().medium_runs);
+    EXPECT_EQ(medium_seen, flag_sets);
 }

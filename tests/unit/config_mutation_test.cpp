@@ -175,8 +175,8 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, ModelMutation,
 
 TEST(TxMutation, CorruptedTransmitterFilesReadSafelyAndSaveStably)
 {
-    const std::string tx = read_file(std::string(CORVANTIS_SOURCE_DIR) + "/tests/fuzz/corpus/tx/shipped.ini");
-    const std::string hw = read_file(std::string(CORVANTIS_SOURCE_DIR) + "/tests/fuzz/corpus/hardware/shipped.ini");
+    const std::string tx = read_file(std::string(CORVANTIS_SOURCE_DIR) + "/tests/fuzz/corpus/tx/tx_shipped.ini");
+    const std::string hw = read_file(std::string(CORVANTIS_SOURCE_DIR) + "/tests/fuzz/corpus/hardware/hardware_shipped.ini");
     ASSERT_FALSE(tx.empty());
     ASSERT_FALSE(hw.empty());
     cfgtest::ScratchRoot root;

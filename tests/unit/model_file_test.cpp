@@ -25,7 +25,11 @@ const char DEFAULT_LAYOUT[] = "[gui-320x240]\nModel=102,40\nBattery=270,1\nTxPow
 class ModelFile : public testing::Test {
 protected:
     cfgtest::ScratchRoot root;
-    void SetUp() override { write_file("layout/default.ini", DEFAULT_LAYOUT); }
+    void SetUp() override
+    {
+        write_file("layout/default.ini", DEFAULT_LAYOUT);
+        console_of([] { CONFIG_LoadTx(); });   // default wiring: the CYRF6936 has an amplifier
+    }
     void TearDown() override { CONFIG_SetSaveFault(SAVE_FAULT_NONE); }
 
     // Reads text as model 1 and returns the console output.
@@ -52,7 +56,7 @@ TEST_F(ModelFile, NameOnlyFileGetsDefaultsAndGainsOnlyTheAlwaysWrittenKeys)
     EXPECT_EQ(Model.ppm_map[7], -1);
     EXPECT_EQ(Model.ppmin_centerpw, 1500);
     EXPECT_EQ(save(),
-              "name=Glider\nmixermode=Advanced\n[radio]\nprotocol=None\ntx_power=100uW\n\n"
+              "name=Glider\nmixermode=Advanced\n[radio]\nprotocol=None\ntx_power=150mW\n\n"
               "[datalog]\nswitch=None\nrate=1 sec\n[safety]\n"
               "[gui-320x240]\nModel=102,40\nBattery=270,1\nTxPower=225,1\n");
 }
@@ -526,6 +530,23 @@ TEST(MapStrCaseCmp, FollowsItsCharacterRule)
     EXPECT_EQ(mapstrcasecmp("abd", "abc"), 1);
     EXPECT_EQ(mapstrcasecmp("", ""), 0);
     EXPECT_EQ(mapstrcasecmp("!", "A"), -1);
+}
+
+}  // namespace
+
+namespace {
+
+// Regression: a hand-written channel with mixers but no "template" key used
+// to lose its mixers at load (and so at the next save).
+TEST_F(ModelFile, MixersOfAChannelWithoutTemplateAreKeptAsComplex)
+{
+    EXPECT_EQ(load("name=Hand\n[channel2]\n[mixer]\nsrc=AIL\ndest=Ch2\nscalar=80\n"), "");
+    EXPECT_EQ(Model.templates[1], MIXERTEMPLATE_COMPLEX);
+    EXPECT_EQ(Model.mixers[0].src, 1);
+    EXPECT_EQ(Model.mixers[0].dest, 1);
+    EXPECT_EQ(Model.mixers[0].scalar, 80);
+    std::string saved = save();
+    EXPECT_NE(saved.find("[channel2]\ntemplate=complex\n[mixer]\nsrc=AIL\ndest=Ch2\n"), std::string::npos) << saved;
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // The headless host and its script runner. Script commands run in the main
-// context between event-loop passes, from the host's event poll and sleep:
+// context between event-loop passes, from the power-switch check and the sleep:
 //   key K | down K | up K | wait MS | screenshot FILE | channels | inputs | power-off
 // A button key stays down until the firmware has looked at the buttons once
 // (a button scan or an event-loop pass), and the next command waits for one
@@ -16,8 +16,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "hooks/core_hooks.h"
 #include "misc.h"
+#include "mixer.h"
 #include "target.h"
 #include "target/common/emu/emu.h"
 #include "target/common/emu/emu_clock.h"
@@ -333,7 +333,13 @@ void headless_init_screen()
     }
 }
 
+// From inside a drawing: no script command may run here.
 void headless_poll_events()
+{
+    SOUND_SilentPump();
+}
+
+void headless_check_power()
 {
     HEADLESS_Step();
     SOUND_SilentPump();
@@ -374,6 +380,7 @@ const HostBackend headless_host = {
     "headless",
     headless_init_screen,
     headless_poll_events,
+    headless_check_power,
     headless_sleep,
     headless_show_screen,
     headless_exit_code,

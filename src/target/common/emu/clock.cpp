@@ -6,16 +6,21 @@
 // The manual clock (tests) has no thread: time moves only when a test
 // advances it, one tick per millisecond.
 #include <pthread.h>
+#include <sched.h>
+#include <sys/prctl.h>
+#include <linux/futex.h>
 #include <semaphore.h>
 #include <signal.h>
+#include <sys/syscall.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
 
-#include "hooks/core_hooks.h"
 #include "misc.h"
+#include "mixer.h"
 #include "target.h"
 #include "target/common/emu/emu_clock.h"
 
@@ -56,6 +61,14 @@ bool thread_running;
 std::atomic<bool> stop_request;
 sem_t main_parked;      // posted by the main thread once it stands still
 sem_t main_resume;      // posted by the timer thread after the tick
+
+// Where the main thread is. While it waits in CLOCK_SleepUntilReady it holds
+// nothing and does nothing, so it already stands still: the tick then runs
+// without signalling it, and the main thread cannot leave its wait before
+// the tick is over. Otherwise the tick freezes it with the signal.
+enum MainState : int { MAIN_RUNNING, MAIN_IDLE, MAIN_TICK };
+std::atomic<int> main_state{MAIN_RUNNING};
+std::atomic<u32> wake_seq;   // futex word: bumped when a tick raises a flag for an idle main thread
 
 ClockStats stats;
 u32 *volatile lateness_buf;
@@ -109,6 +122,8 @@ void sleep_until(const timespec &when)
 
 void *timer_proc(void *)
 {
+    // Wake as close to each millisecond as the host allows.
+    prctl(PR_SET_TIMERSLACK, 1UL, 0, 0, 0);
     timespec next = now_monotonic();
     add_ns(next, FIRST_TICK_MSEC * NSEC_PER_MSEC);
     for (;;) {
@@ -116,8 +131,12 @@ void *timer_proc(void *)
         if (stop_request.load())
             break;
         // TimerProc: freeze the main thread, run the tick, release it.
-        pthread_kill(main_thread, tick_signal());
-        while (sem_wait(&main_parked) != 0) {
+        int expect = MAIN_IDLE;
+        bool idle = main_state.compare_exchange_strong(expect, MAIN_TICK);
+        if (!idle) {
+            pthread_kill(main_thread, tick_signal());
+            while (sem_wait(&main_parked) != 0) {
+            }
         }
         timespec start = now_monotonic();
         u32 *buf = lateness_buf;
@@ -127,7 +146,16 @@ void *timer_proc(void *)
             lateness_count = lateness_count + 1;
         }
         ALARMhandler();
-        sem_post(&main_resume);
+        if (idle) {
+            bool wake = priority_ready != 0;
+            main_state.store(MAIN_IDLE);
+            if (wake) {
+                wake_seq.fetch_add(1);
+                syscall(SYS_futex, &wake_seq, FUTEX_WAKE_PRIVATE, 1, nullptr, nullptr, 0);
+            }
+        } else {
+            sem_post(&main_resume);
+        }
 
         // Ticks fall on a fixed 1 ms grid; after a long stall start afresh.
         add_ns(next, NSEC_PER_MSEC);
@@ -156,6 +184,13 @@ void start_thread()
     pthread_sigmask(SIG_BLOCK, &block, &old);
     stop_request.store(false);
     int err = pthread_create(&timer_thread, nullptr, timer_proc, nullptr);
+    if (err == 0) {
+        // Like an interrupt, the tick goes before ordinary work where the host
+        // allows a real-time priority; otherwise it runs at normal priority.
+        sched_param sp = {};
+        sp.sched_priority = sched_get_priority_min(SCHED_FIFO);
+        pthread_setschedparam(timer_thread, SCHED_FIFO, &sp);
+    }
     pthread_sigmask(SIG_SETMASK, &old, nullptr);
     if (err != 0) {
         tfp_printf("Couldn't start timer\n");
@@ -303,10 +338,23 @@ void CLOCK_SleepUntilReady(u32 max_ms)
     }
     timespec end = now_monotonic();
     add_ns(end, (long)max_ms * NSEC_PER_MSEC);
-    // Wake with every tick (the tick signal interrupts the sleep) and look at the flags.
-    while (!priority_ready) {
-        if (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &end, nullptr) == 0)
+    main_state.store(MAIN_IDLE);
+    for (;;) {
+        u32 seq = wake_seq.load();
+        if (priority_ready)
             break;
+        s64 left = ns_between(now_monotonic(), end);
+        if (left <= 0)
+            break;
+        timespec rel = {(time_t)(left / 1000000000LL), (long)(left % 1000000000LL)};
+        syscall(SYS_futex, &wake_seq, FUTEX_WAIT_PRIVATE, seq, &rel, nullptr, 0);
+    }
+    // A tick running now finishes before the main thread goes on.
+    for (;;) {
+        int expect = MAIN_IDLE;
+        if (main_state.compare_exchange_weak(expect, MAIN_RUNNING))
+            break;
+        sched_yield();
     }
 }
 
@@ -318,6 +366,8 @@ struct ClockStats CLOCK_GetStats(void)
 void CLOCK_SetLatenessLog(u32 *buf, u32 cap)
 {
     lateness_buf = nullptr;
+    if (!buf)
+        return;   // the count of the last log stays readable
     lateness_count = 0;
     lateness_cap = cap;
     lateness_buf = buf;

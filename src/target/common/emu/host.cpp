@@ -38,6 +38,7 @@ const HostBackend neutral_host = {
     "neutral",
     neutral_init_screen,
     neutral_poll_events,
+    neutral_poll_events,
     neutral_sleep,
     neutral_show_screen,
     neutral_exit_code,

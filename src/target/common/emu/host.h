@@ -14,8 +14,12 @@ struct HostBackend {
     const char *name;
     // LCD_Init: creates the screen (window or in-memory); gui is cleared first.
     void (*init_screen)(void);
-    // Handles pending events (keys, script commands) without waiting.
+    // Handles pending window events without waiting (also from inside a
+    // drawing, LCD_DrawStart).
     void (*poll_events)(void);
+    // Handles pending events at the power-switch check, a point between two
+    // event-loop passes (PWR_CheckPowerSwitch); the script runner steps here.
+    void (*check_power)(void);
     // Waits for events for at most 0.1 s (PWR_Sleep).
     void (*sleep)(void);
     // Shows the frame buffer; called by LCD_ForceUpdate when a drawing ended.

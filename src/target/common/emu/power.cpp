@@ -11,7 +11,7 @@ void PWR_Init(void) {}
 
 int PWR_CheckPowerSwitch(void)
 {
-    HOST_PollEvents();
+    HOST_Current()->check_power();
     return gui.powerdown;
 }
 
