@@ -142,10 +142,8 @@ void play_now(u16 music)
     building = tune;
     int res = CONFIG_IniParse(SOUND_FILE, ini_handler, (void *)sections[music]);
     building = nullptr;
-    if (res == -1) {
+    if (res == -1)
         tfp_printf("ERROR: Could not read %s\n", SOUND_FILE);
-        tune->num_notes = 0;
-    }
     publish_and_start();
 }
 
