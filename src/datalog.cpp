@@ -9,11 +9,11 @@
 #include <cstring>
 
 #include "config/model.h"
-#include "hooks/services_hooks.h"
 #include "inputs.h"
 #include "misc.h"
 #include "mixer.h"
 #include "target.h"
+#include "telemetry.h"
 #include "timer.h"
 
 #define DATALOG_FILE "datalog.bin"
@@ -24,9 +24,6 @@ namespace {
 
 const u32 sample_rate[DATALOG_NUM_RATES] = {1000, 5000, 10000, 30000, 60000};
 const char *const rate_names[DATALOG_NUM_RATES] = {"1 sec", "5 sec", "10 sec", "30 sec", "60 sec"};
-
-// GPS ids of the telemetry store.
-enum { TELEM_GPS_LAT = 59, TELEM_GPS_LONG, TELEM_GPS_ALT, TELEM_GPS_SPEED, TELEM_GPS_TIME };
 
 FILE *fh;
 u32 next_update;
@@ -142,14 +139,14 @@ void write_record(void)
         else if (i < DLOG_GPSLOC)
             *p++ = (u8)percent(MIXER_GetSourceVal((int)i - 61, APPLY_SAFETY | APPLY_SCALAR));
         else if (i == DLOG_GPSLOC) {
-            p = put32(p, (u32)TELEMETRY_GetValue(TELEM_GPS_LAT));
-            p = put32(p, (u32)TELEMETRY_GetValue(TELEM_GPS_LONG));
+            p = put32(p, (u32)Telemetry.gps.latitude);
+            p = put32(p, (u32)Telemetry.gps.longitude);
         } else if (i == DLOG_GPSALT)
-            p = put32(p, (u32)TELEMETRY_GetValue(TELEM_GPS_ALT));
+            p = put32(p, (u32)Telemetry.gps.altitude);
         else if (i == DLOG_GPSSPEED)
-            p = put32(p, (u32)TELEMETRY_GetValue(TELEM_GPS_SPEED));
+            p = put32(p, Telemetry.gps.velocity);
         else
-            p = put32(p, (u32)TELEMETRY_GetValue(TELEM_GPS_TIME));
+            p = put32(p, Telemetry.gps.time);
     }
     write_block(buf, (u32)(p - buf));
 }

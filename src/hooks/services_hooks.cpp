@@ -7,7 +7,5 @@
 #define WEAK __attribute__((weak))
 
 // ---------------------------------------------------------------- other modules
-WEAK s32 TELEMETRY_GetValue(int) { return 0; }
-WEAK const char *TELEMETRY_Name(char *str, int) { str[0] = 0; return str; }
 WEAK void PAGE_Test(void) {}
 WEAK void PAGE_ShowLowBattDialog(void) {}

@@ -7,12 +7,6 @@
 
 #include "common.h"
 
-// ---------------------------------------------------------------- telemetry
-// Value of telemetry id (GPS ids included).
-s32 TELEMETRY_GetValue(int id);
-// Name of telemetry id in the current type into str; returns str.
-const char *TELEMETRY_Name(char *str, int id);
-
 // ---------------------------------------------------------------- pages
 // Leaves and re-enters the range test page if it is shown (restores the power).
 void PAGE_Test(void);

@@ -14,11 +14,14 @@
 #include "datalog.h"
 #include "mixer.h"
 #include "target.h"
+#include "telemetry.h"
 #include "timer.h"
 
 namespace {
 
 const int ENABLE_SW = 10;    // SW A position 1
+
+std::string run_tool(const std::string &args);
 
 class DatalogTest : public ::testing::Test {
 protected:
@@ -40,6 +43,8 @@ protected:
             MIXER_GetInputs()[i] = 0;
         Model.datalog.enable = ENABLE_SW;
         set_source(ENABLE_SW, 10000);
+        memset(&Telemetry, 0, sizeof(Telemetry));
+        TELEMETRY_SetType(TELEM_DEVO);
     }
     void TearDown() override
     {
@@ -153,6 +158,38 @@ TEST_F(DatalogTest, InputsAreLoggedAsPercentOfTheirSource)
     std::vector<u8> f = read_file();
     EXPECT_EQ((s8)f[20], -50);
     EXPECT_EQ((s8)f[21], 75);
+}
+
+TEST_F(DatalogTest, TelemetryIsLoggedAsSixteenBitValues)
+{
+    make_file(std::vector<u8>(64, 0));
+    select({DLOG_TELEMETRY, DLOG_TELEMETRY + 7});   // DEVO volt 1 and rpm 1
+    Telemetry.value[TELEM_DEVO_VOLT1] = 1234;
+    Telemetry.value[TELEM_DEVO_RPM1] = 40000;        // beyond 16 bits: kept modulo 65536
+    init_quietly();
+    run(1);
+    std::vector<u8> f = read_file();
+    EXPECT_EQ(std::vector<u8>(f.begin() + 19, f.begin() + 24), (std::vector<u8>{0xFF, 0xD2, 0x04, 0x40, 0x9C}));
+}
+
+TEST_F(DatalogTest, GpsFieldsAreLoggedInThirtyTwoBitsFromTheTelemetryStore)
+{
+    make_file(std::vector<u8>(64, 0));
+    select({DLOG_GPSLOC, DLOG_GPSALT, DLOG_GPSSPEED, DLOG_GPSTIME});
+    Telemetry.gps.latitude = -123456789;
+    Telemetry.gps.longitude = 0x12347FFF;           // low 15 bits all ones: a real reading all the same
+    Telemetry.gps.altitude = -5000;
+    Telemetry.gps.velocity = 4000000000u;
+    Telemetry.gps.time = 0xDEADBEEF;
+    init_quietly();
+    run(1);
+    std::vector<u8> f = read_file();
+    std::vector<u8> expect = {0xFF, 0xEB, 0x32, 0xA4, 0xF8, 0xFF, 0x7F, 0x34, 0x12, 0x78, 0xEC, 0xFF, 0xFF,
+                              0x00, 0x28, 0x6B, 0xEE, 0xEF, 0xBE, 0xAD, 0xDE};
+    EXPECT_EQ(std::vector<u8>(f.begin() + 19, f.begin() + 19 + 21), expect);
+    EXPECT_EQ(run_tool(dir + "/datalog.bin"),
+              "Session,Time,GPS Coords Lat,GPS Coords Lon,GPS Alt.,GPS Speed,GPS Time\n"
+              "1,0,-123456789,305430527,-5000,4000000000,3735928559\n");
 }
 
 TEST_F(DatalogTest, RecordSizesFollowTheItemWidths)
@@ -440,6 +477,35 @@ TEST_F(DatalogTest, CsvToolNamesTelemetryByTheChosenType)
     EXPECT_EQ(run_tool("--telem frsky " + path), "Session,Time,TelemRSSI,TelemVAmp\n1,0,0,0\n");
 }
 
+// The converter carries its own copy of the item names: check it against the
+// firmware's names for every item and every telemetry type.
+TEST_F(DatalogTest, CsvToolHeaderMatchesTheFirmwaresItemNames)
+{
+    make_file(std::vector<u8>(400, 0));
+    memset(Model.datalog.source, 0xFF, sizeof(Model.datalog.source));
+    init_quietly();
+    run(1);
+    const struct {
+        int type;
+        const char *option;
+    } types[] = {{TELEM_DEVO, "--telem devo"}, {TELEM_DSM, "--telem dsm"}, {TELEM_FRSKY, "--telem frsky"}};
+    for (const auto &t : types) {
+        TELEMETRY_SetType(t.type);
+        std::string expect = "Session,Time";
+        char buf[40];
+        for (int i = 0; i < DLOG_LAST; i++) {
+            std::string name = DATALOG_Source(buf, i);
+            if (i == DLOG_GPSLOC)
+                name = "GPS Coords Lat,GPS Coords Lon";
+            else if (name.empty())
+                name = "Telem" + std::to_string(i - 3);     // the converter's name for an unnamed value
+            expect += "," + name;
+        }
+        std::string csv = run_tool(std::string(t.option) + " " + dir + "/datalog.bin");
+        EXPECT_EQ(csv.substr(0, csv.find('\n')), expect) << t.option;
+    }
+}
+
 TEST_F(DatalogTest, CsvToolReportsAMissingFile)
 {
     std::string out = run_tool(dir + "/nothing.bin");
@@ -474,6 +540,10 @@ TEST_F(DatalogTest, SourceItemsAreNamedLikeTheModelFileNamesThem)
     EXPECT_STREQ(DATALOG_Source(buf, DLOG_CHANNELS + 13), "Flaps");
     EXPECT_STREQ(DATALOG_Source(buf, DLOG_PPM), "PPM1");
     EXPECT_STREQ(DATALOG_Source(buf, DLOG_PPM + 7), "PPM8");
+    EXPECT_STREQ(DATALOG_Source(buf, DLOG_TELEMETRY), "TelemV1");
+    EXPECT_STREQ(DATALOG_Source(buf, DLOG_TELEMETRY + 8), "TelemRPM2");
+    TELEMETRY_SetType(TELEM_DSM);
+    EXPECT_STREQ(DATALOG_Source(buf, DLOG_TELEMETRY + 6), "Volt1");
 }
 
 }  // namespace
