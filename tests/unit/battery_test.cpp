@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 #include "battery.h"
@@ -15,8 +19,14 @@ namespace {
 
 class BatteryTest : public ::testing::Test {
 protected:
+    // The critical level really saves the files: keep them in a folder of the test's own.
     void SetUp() override
     {
+        char tmpl[] = "/tmp/corvantis-batt-XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        dir = tmpl;
+        ASSERT_EQ(chdir(dir.c_str()), 0);
+        mkdir("models", 0755);
         CLOCK_UseManualClock();
         memset(&Transmitter, 0, sizeof(Transmitter));
         Transmitter.batt_alarm = 8000;
@@ -25,6 +35,13 @@ protected:
         music_reset_counts();
         ASSERT_EQ(PWR_ReadVoltage(), 9000u);
     }
+    void TearDown() override
+    {
+        ASSERT_EQ(chdir("/"), 0);
+        std::string cmd = "rm -rf " + dir;
+        ASSERT_EQ(system(cmd.c_str()), 0);
+    }
+    std::string dir;
     // Passes (1-based, 100 ms apart) at which the warning tune was played.
     static std::vector<int> run(int n)
     {
@@ -75,7 +92,11 @@ TEST_F(BatteryTest, CriticalLevelIsHandledOnceAndReported)
 {
     Transmitter.batt_critical = 9100;
     EXPECT_EQ(BATTERY_Check() & BATTERY_CRITICAL, BATTERY_CRITICAL);
+    EXPECT_EQ(access("tx.ini", F_OK), 0);          // the changed settings were saved
+    unlink("tx.ini");
+    Transmitter.volume = 3;                         // a later change is not saved by the monitor
     EXPECT_EQ(BATTERY_Check() & BATTERY_CRITICAL, BATTERY_CRITICAL);
+    EXPECT_NE(access("tx.ini", F_OK), 0);
     Transmitter.batt_critical = 8700;
     EXPECT_EQ(BATTERY_Check() & BATTERY_CRITICAL, 0);
 }
