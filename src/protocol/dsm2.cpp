@@ -11,7 +11,7 @@
 #include "protocol/protocol.h"
 #include "protocol/spi/cyrf6936.h"
 #include "target.h"
-#include "hooks/dsm_hooks.h"
+#include "telemetry.h"
 
 using dsm2::cyrfmfg_id;
 using dsm2::pncodes;

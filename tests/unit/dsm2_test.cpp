@@ -11,7 +11,7 @@
 
 #include "config/model.h"
 #include "config/tx.h"
-#include "hooks/dsm_hooks.h"
+#include "telemetry.h"
 #include "mixer.h"
 #include "protocol/dsm2_private.h"
 #include "protocol/protocol.h"
