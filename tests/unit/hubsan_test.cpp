@@ -424,6 +424,18 @@ TEST_F(HubsanTest, SlotsListenBetweenPacketsAndBatteryVoltageLands)
     EXPECT_EQ(run(1000).size(), 1u);
 }
 
+TEST_F(HubsanTest, BoundH107ListensAndReadsTheBattery)
+{
+    bind_h107();
+    run(28000 + 3000);                 // first data packet, then the switch to receiving
+    answer_fifo(with_crc({0xE7, 0x33, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 84, 0}));
+    run(1000);
+    EXPECT_EQ(Telemetry.value[TELEM_DEVO_VOLT1], 84);
+    EXPECT_TRUE(TELEMETRY_IsUpdated(TELEM_DEVO_VOLT1));
+    char str[TELEM_VALUE_STR_LEN];
+    EXPECT_STREQ(TELEMETRY_GetValueStr(str, TELEM_DEVO_VOLT1), "8.4V");
+}
+
 TEST_F(HubsanTest, TelemetryNeedsTheRightKindAndASoundChecksum)
 {
     struct {
