@@ -106,7 +106,7 @@ static bool name_matches(const char *a, const char *b)
         bool same = ca == cb;
         if (!same) {
             char hi = ca > cb ? ca : cb, lo = ca > cb ? cb : ca;
-            same = (hi >= 'a' && hi - lo == 32) || (hi == '_' && lo == ' ');
+            same = (hi >= 'a' && hi <= 'z' && hi - lo == 32) || (hi == '_' && lo == ' ');
         }
         if (!same)
             return false;

@@ -206,6 +206,15 @@ TEST_F(InputsTest, SourceNamesParseBackToTheirNumbers)
     EXPECT_EQ(INPUT_MapSourceName(0, nullptr), nullptr);
 }
 
+TEST_F(InputsTest, SourceNamesIgnoreCaseOfLettersOnly)
+{
+    // Only letters differ by case; other characters 32 apart ('_' and DEL, '[' and '{') are different.
+    EXPECT_EQ(INPUT_GetSourceFromName("Right_H"), 1);
+    EXPECT_EQ(INPUT_GetSourceFromName("RIGHT\x7fH"), -1);
+    EXPECT_EQ(INPUT_GetSourceFromName("LEFT\x7fV"), -1);
+    EXPECT_EQ(INPUT_GetSourceFromName("ch\x11"), -1);
+}
+
 TEST_F(InputsTest, FirstCheckReportsTheFirstSwitchPositionThatIsOn)
 {
     // All switch counters are 0: SW A0 is on, and nothing was reported before. Every
