@@ -4,7 +4,8 @@
 
 #include "config/model.h"
 #include "config/tx.h"
-#include "hooks/services_hooks.h"
+#include "pages/320x240x16/dialogs.h"
+#include "pages/320x240x16/pages.h"
 #include "music.h"
 #include "target.h"
 

@@ -148,7 +148,6 @@ void TIMER_SetValue(u8 i, s32 value)
 void TIMER_Update(void)
 {
     s32 t = (s32)CLOCK_getms();
-    MUSIC_Update();
     if (PROTOCOL_WaitingForSafe()) {
         // Not armed yet: no time passes for the timers, so none catches up later.
         for (u8 i = 0; i < NUM_TIMERS; i++)
