@@ -60,7 +60,8 @@ static bool is_excluded(unsigned src)
 
 static bool same_switch(unsigned a, unsigned b)
 {
-    return switch_positions[a - INP_SWA0].name == switch_positions[b - INP_SWA0].name;
+    // Same switch = same first position (no reliance on merged string literals).
+    return a - switch_positions[a - INP_SWA0].pos == b - switch_positions[b - INP_SWA0].pos;
 }
 
 static char *source_name(char *str, unsigned src, bool use_virtname, bool abbrev_switch)
