@@ -362,6 +362,8 @@ static void initialize(int bind)
     counter = 0;
     sequence = 0;
     telem.ts_state = TS_IDLE;
+    testdata_loaded = 0;          // the recorded answers start again without an ID
+    testdata_idx = 0;
     frsky2way_init(bind);
     if (bind) {
         PROTOCOL_SetBindState(BIND_FOREVER);
