@@ -355,7 +355,7 @@ void processSportPacket(struct FrskyTelem *t, const u8 *p)
         set_telemetry(TELEM_FRSKY_VOLT3, p[4] * 132 / 100);
         return;
     case SPORT_ADC2_ID:
-        set_telemetry(TELEM_FRSKY_VOLT2, p[4] * 132 * t->ad2gain / 10000);
+        set_telemetry(TELEM_FRSKY_VOLT2, (s32)((s64)p[4] * 132 * t->ad2gain / 10000));   // wide: a stray gain cannot overflow
         return;
     case SPORT_BATT_ID:
         set_telemetry(TELEM_FRSKY_VOLTA, p[4] * 132 / 100);
