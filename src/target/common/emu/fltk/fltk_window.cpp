@@ -198,17 +198,22 @@ void fltk_sleep()
     // Window events are looked at every few milliseconds while the main
     // thread waits on the clock, so the tick finds it idle and never has to
     // interrupt it; any tick flag ends the wait at once.
+    // A tick flag hands over to the event loop, whose power-switch check
+    // handles the window events, so the toolkit is asked only when a slice
+    // passes without one.
     u32 start = CLOCK_getms();
     for (;;) {
-        if (Fl::ready()) {
-            Fl::check();
-            return;
-        }
         u32 waited = CLOCK_getms() - start;
         if (priority_ready || waited >= SLEEP_MSEC)
             return;
         u32 left = SLEEP_MSEC - waited;
         CLOCK_SleepUntilReady(left < SLEEP_SLICE_MSEC ? left : SLEEP_SLICE_MSEC);
+        if (priority_ready)
+            return;
+        if (Fl::ready()) {
+            Fl::check();
+            return;
+        }
     }
 }
 
