@@ -5,7 +5,7 @@
 
 #include "config/model.h"
 #include "config/tx.h"
-#include "hooks/control_hooks.h"
+#include "gui/gui.h"
 #include "mixer.h"
 #include "misc.h"
 #include "target.h"
