@@ -88,12 +88,16 @@ win_wait_console() {
     win_fail "no console line '$1'"
 }
 
-# win_keys KEY...: presses and releases keys (xdotool names), one at a time.
+# win_keys KEY...: presses and releases keys (xdotool names), one at a time,
+# each held like a finger would (the firmware looks at the buttons every
+# few milliseconds, also on a busy machine), well short of a long press.
 win_keys() {
     local k
     for k in "$@"; do
-        xdotool key --delay 60 "$k"
-        sleep 0.08
+        xdotool keydown "$k"
+        sleep 0.15
+        xdotool keyup "$k"
+        sleep 0.1
     done
     sleep 0.4
 }

@@ -15,12 +15,10 @@ export ALSA_CONFIG_PATH=$WIN_TMP/asound.conf
 model=$DATA/filesystem/at9/models/model1.ini
 win_start
 
-# Beeps faster than they end, then beeps that play out.
+# Five beeps, each opening a new stream after the last one ended.
 win_keys shift+a shift+a shift+a
-for i in 1 2; do
-    xdotool key shift+a
-    sleep 0.4
-done
+win_keys shift+a
+win_keys shift+a
 
 win_capture "$WIN_TMP/before.png"
 win_keys e
