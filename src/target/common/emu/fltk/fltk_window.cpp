@@ -29,8 +29,10 @@
 
 // ---------------------------------------------------------------- constants
 namespace {
-constexpr int WINDOW_HEIGHT = LCD_HEIGHT > 383 ? LCD_HEIGHT : 383;
-constexpr int WINDOW_WIDTH = LCD_WIDTH + 340;
+constexpr int READOUTS_WIDTH = 340;    // the read-out columns right of the screen
+constexpr int READOUTS_HEIGHT = 383;
+constexpr int WINDOW_HEIGHT = LCD_HEIGHT > READOUTS_HEIGHT ? LCD_HEIGHT : READOUTS_HEIGHT;
+constexpr int WINDOW_WIDTH = LCD_WIDTH + READOUTS_WIDTH;
 constexpr int IMAGE_YPOS = (WINDOW_HEIGHT - LCD_HEIGHT) / 2;
 
 constexpr int RAW_W = 60, RAW_H = 15;
