@@ -9,6 +9,7 @@
 #include <FL/Fl_Window.H>
 #include <FL/fl_ask.H>
 #include <FL/fl_draw.H>
+#include <FL/x.H>
 #include <unistd.h>
 
 #include <climits>
@@ -48,7 +49,6 @@ constexpr int NUM_STICKS = 4;
 constexpr int LABEL_LEN = 32;
 constexpr int VALUE_LEN = 16;
 constexpr u32 SLEEP_MSEC = 100;
-constexpr u32 SLEEP_SLICE_MSEC = 5;    // longest wait before pending window events are seen
 
 constexpr int SCREENSHOT_KEY = FL_F + 12;
 constexpr int MAX_SCREENSHOTS = 1000;
@@ -197,26 +197,14 @@ void fltk_poll_events()
 
 void fltk_sleep()
 {
-    // Window events are looked at every few milliseconds while the main
-    // thread waits on the clock, so the tick finds it idle and never has to
-    // interrupt it; any tick flag ends the wait at once.
-    // A tick flag hands over to the event loop, whose power-switch check
-    // handles the window events, so the toolkit is asked only when a slice
-    // passes without one.
-    u32 start = CLOCK_getms();
-    for (;;) {
-        u32 waited = CLOCK_getms() - start;
-        if (priority_ready || waited >= SLEEP_MSEC)
-            return;
-        u32 left = SLEEP_MSEC - waited;
-        CLOCK_SleepUntilReady(left < SLEEP_SLICE_MSEC ? left : SLEEP_SLICE_MSEC);
-        if (priority_ready)
-            return;
-        if (Fl::ready()) {
-            Fl::check();
-            return;
-        }
+    // Wait up to 100 ms for window events, as the transmitter's main loop
+    // does; the tick flags collected meanwhile are handled by the next pass.
+    // The wait is idle in the clock's sense, so the tick never interrupts it.
+    if (!Fl::ready()) {
+        Fl::flush();
+        CLOCK_WaitFd(ConnectionNumber(fl_display), SLEEP_MSEC);
     }
+    Fl::check();
 }
 
 void fltk_show_screen()
