@@ -3,6 +3,7 @@
 #include "mainloop.h"
 
 #include "buttons.h"
+#include "config/display.h"
 #include "config/language.h"
 #include "config/model.h"
 #include "config/tx.h"
@@ -10,9 +11,11 @@
 #include "inputs.h"
 #include "misc.h"
 #include "mixer.h"
+#include "gui/gui.h"
 #include "protocol/protocol.h"
 #include "screen/lcd.h"
 #include "target.h"
+#include "telemetry.h"
 #include "target/common/emu/emu_clock.h"
 #include "target/common/emu/host.h"
 #include "target/common/emu/radio_bus.h"
@@ -114,6 +117,8 @@ void MAINLOOP_StartUp(void)
 
     BACKLIGHT_Brightness(Transmitter.backlight);
     LCD_Contrast(Transmitter.contrast);
+    LCD_SetFont(Display.font[DEFAULT_FONT].font);
+    LCD_SetFontColor(Display.font[DEFAULT_FONT].font_color);
 
     MUSIC_Play(MUSIC_STARTUP_TUNE);
 

@@ -568,6 +568,11 @@ int handle_ppmin(struct Model *m, const char *section, const char *name, const c
             m->num_ppmin = (u8)((m->num_ppmin & 0x3F) | (i << 6));
         return 1;
     }
+    // The writer leaves out a pulse width of 0 (the key's omit value), so a 0
+    // read back means "not given": keep the default instead of a width that
+    // would turn into a different value at the next save.
+    if ((strcasecmp(name, "centerpw") == 0 || strcasecmp(name, "deltapw") == 0) && value_int == 0)
+        return 1;
     if (assign_int(m, _secppm, NUM_STR_ELEMS(_secppm), section, name, value))
         return 1;
     if (MATCH_START(name, "map")) {

@@ -4,7 +4,6 @@
 
 #define WEAK __attribute__((weak))
 
-WEAK u8 CONFIG_ReadDisplay(void) { return 0; }
 
 WEAK void MUSIC_Play(u16) {}
 WEAK void TIMER_Update(void) {}
@@ -13,11 +12,7 @@ WEAK void AUTODIMMER_Init(void) {}
 WEAK void AUTODIMMER_Update(void) {}
 WEAK void DATALOG_Init(void) {}
 WEAK void DATALOG_Update(void) {}
-WEAK void TELEMETRY_Alarm(void) {}
 
-WEAK void GUI_HandleButtons(u8) {}
-WEAK void GUI_DrawScreen(void) {}
-WEAK void GUI_RefreshScreen(void) {}
 WEAK void PAGE_Init(void) {}
 WEAK void PAGE_Event(void) {}
 WEAK void PAGE_Test(void) {}

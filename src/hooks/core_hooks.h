@@ -6,10 +6,7 @@
 
 #include "common.h"
 
-// Display theme
-u8 CONFIG_ReadDisplay(void);
-
-// Sound events, timers, battery, dimmer, data logger, telemetry
+// Sound events, timers, battery, dimmer, data logger
 void MUSIC_Play(u16 music);
 void TIMER_Update(void);
 u8 BATTERY_Check(void);
@@ -17,12 +14,8 @@ void AUTODIMMER_Init(void);
 void AUTODIMMER_Update(void);
 void DATALOG_Init(void);
 void DATALOG_Update(void);
-void TELEMETRY_Alarm(void);
 
-// GUI and pages
-void GUI_HandleButtons(u8 enable);
-void GUI_DrawScreen(void);
-void GUI_RefreshScreen(void);
+// Pages
 void PAGE_Init(void);
 void PAGE_Event(void);
 void PAGE_Test(void);
