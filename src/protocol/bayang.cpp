@@ -11,6 +11,7 @@
 
 #include "config/model.h"
 #include "hooks/nrf_hooks.h"
+#include "telemetry.h"
 #include "misc.h"
 #include "protocol/nrf24_family.h"
 #include "protocol/protocol.h"

@@ -6,6 +6,7 @@
 
 #include "config/model.h"
 #include "hooks/nrf_hooks.h"
+#include "telemetry.h"
 #include "misc.h"
 #include "mixer.h"
 #include "protocol/spi/nrf24l01.h"

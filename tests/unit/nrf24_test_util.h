@@ -13,6 +13,7 @@
 #include "config/model.h"
 #include "debuglog.h"
 #include "hooks/nrf_hooks.h"
+#include "telemetry.h"
 #include "mixer.h"
 #include "protocol/protocol.h"
 #include "protocol/spi/nrf24l01.h"
