@@ -113,6 +113,24 @@ u32 nrf24_model_flag(int ch, u32 mask)
     return ch < Model.num_channels ? nrf24_flag(ch, mask) : 0;
 }
 
+u8 nrf24_sign_mag(int ch)
+{
+    const s32 v = scale_channel(ch, -127, 127);
+    return v < 0 ? (u8)(0x80 | -v) : (u8)v;
+}
+
+void nrf24_put16be(u8 *p, u16 v)
+{
+    p[0] = (u8)(v >> 8);
+    p[1] = (u8)v;
+}
+
+void nrf24_put16le(u8 *p, u16 v)
+{
+    p[0] = (u8)v;
+    p[1] = (u8)(v >> 8);
+}
+
 u8 nrf24_sum(const u8 *data, int len)
 {
     u8 sum = 0;
@@ -207,19 +225,30 @@ static bool xn297(const Nrf24Link &link)
     return link.framing != NRF24_PLAIN;
 }
 
-// Points the chip at an address and sets the phase's data rate.
-static void use_address(const u8 *addr, u8 bitrate)
+// Points the chip at an address of len bytes and sets the phase's data rate.
+static void use_address(const u8 *addr, u8 len, u8 bitrate)
 {
     const Nrf24Link &link = run.link;
     if (xn297(link)) {
-        XN297_SetTXAddr(addr, link.addr_len);
+        XN297_SetTXAddr(addr, len);
         if (link.answer_len || link.answer_dynamic)
-            XN297_SetRXAddr(addr, link.addr_len);
+            XN297_SetRXAddr(addr, len);
     } else {
-        NRF24L01_WriteRegisterMulti(NRF24L01_10_TX_ADDR, addr, link.addr_len);
-        NRF24L01_WriteRegisterMulti(NRF24L01_0A_RX_ADDR_P0, addr, link.addr_len);
+        NRF24L01_WriteReg(NRF24L01_03_SETUP_AW, (u8)(len - 2));
+        NRF24L01_WriteRegisterMulti(NRF24L01_10_TX_ADDR, addr, len);
+        NRF24L01_WriteRegisterMulti(NRF24L01_0A_RX_ADDR_P0, addr, len);
     }
     NRF24L01_SetBitrate(bitrate);
+}
+
+static void use_data_address()
+{
+    use_address(run.link.addr, run.link.addr_len, run.link.bitrate);
+}
+
+static void use_bind_address()
+{
+    use_address(run.link.bind_addr, run.link.bind_addr_len, run.link.bind_bitrate);
 }
 
 static void chip_setup()
@@ -232,8 +261,6 @@ static void chip_setup()
     NRF24L01_SetTxRxMode(TX_EN);
     NRF24L01_WriteReg(NRF24L01_01_EN_AA, acks ? 0x01 : 0x00);
     NRF24L01_WriteReg(NRF24L01_02_EN_RXADDR, 0x01);
-    if (!xn297(link))
-        NRF24L01_WriteReg(NRF24L01_03_SETUP_AW, (u8)(link.addr_len - 2));
     NRF24L01_WriteReg(NRF24L01_04_SETUP_RETR, acks ? 0x1A : 0x00);
     NRF24L01_WriteReg(NRF24L01_11_RX_PW_P0, link.answer_len);
     NRF24L01_WriteReg(NRF24L01_07_STATUS, STATUS_CLEAR);
@@ -306,7 +333,7 @@ void nrf24_enter_data(Nrf24Run *r)
     r->packets = 0;
     r->chan_idx = 0;
     r->rep = 0;
-    use_address(r->link.addr, r->link.bitrate);
+    use_data_address();
     if (was_binding)
         nrf24_bind_done();
 }
@@ -316,9 +343,43 @@ void nrf24_enter_bind(Nrf24Run *r, u16 count)
     r->phase = NRF24_BIND;
     r->counter = count;
     r->packets = 0;
-    use_address(r->link.bind_addr, r->link.bind_bitrate);
+    use_bind_address();
     PROTOCOL_SetBindState(count == NRF24_BIND_ENDLESS ? BIND_FOREVER : r->link.bind_ms);
     nrf24_bind_started();
+}
+
+void nrf24_set_bind(Nrf24Run *r, int bind, u16 count, u16 period_us, u32 ms)
+{
+    r->link.bind_count = bind ? count : 0;
+    r->link.bind_period = period_us;
+    r->link.bind_ms = ms;
+}
+
+void nrf24_spread_channels(u8 *out, int n, const u8 *id, u8 lo, u8 hi)
+{
+    const int span = hi - lo + 1;
+    if (n > span)
+        n = span;
+    for (int i = 0; i < n; i++) {
+        int c = (id[i % 4] + i * (span / n + 1)) % span;
+        for (bool taken = true; taken;) {   // step past a channel already in the list
+            taken = false;
+            for (int j = 0; j < i; j++)
+                if (out[j] == lo + c)
+                    taken = true;
+            if (taken)
+                c = (c + 1) % span;
+        }
+        out[i] = (u8)(lo + c);
+    }
+}
+
+void nrf24_send_bind_now(Nrf24Run *r)
+{
+    use_bind_address();
+    (void)r;
+    send(1);
+    use_data_address();
 }
 
 Nrf24Run *nrf24_run(void)
@@ -364,8 +425,11 @@ static u16 data_step()
         if (run.phase != NRF24_DATA)
             return link.bind_period;
     }
-    if (link.ack_wait && !(status & (STATUS_TX_DS | STATUS_MAX_RT)))
+    if (link.ack_wait && !(status & (STATUS_TX_DS | STATUS_MAX_RT))) {
+        if (link.ack_report)
+            tfp_printf("Packet not sent yet\n");
         return link.ack_wait;
+    }
     receive(status);
     send(0);
     run.packets++;
@@ -389,18 +453,19 @@ static void start(const Nrf24Member *m, int bind)
 {
     CLOCK_StopTimer();
     member = m;
-    memset(&run, 0, sizeof(run));
+    run = Nrf24Run{};
     run.tx_power = (u8)Model.tx_power;
     nrf24_id_bytes(run.id, sizeof(run.id));
     Nrf24Link &link = run.link;
-    link.addr_len = 5;
-    link.repeat = 1;
-    link.steps = 1;
     m->configure(&run, bind);
     if (link.addr_len < 3 || link.addr_len > 5)
         link.addr_len = 5;
+    if (link.bind_addr_len < 3 || link.bind_addr_len > 5)
+        link.bind_addr_len = link.addr_len;
     if (!link.repeat)
         link.repeat = 1;
+    if (!link.steps)
+        link.steps = 1;
     if (link.num_chans > NRF24_MAX_CHANS)
         link.num_chans = NRF24_MAX_CHANS;
     chip_setup();
@@ -408,7 +473,7 @@ static void start(const Nrf24Member *m, int bind)
         nrf24_enter_bind(&run, link.bind_count);
     } else {
         run.phase = NRF24_DATA;
-        use_address(link.addr, link.bitrate);
+        use_data_address();
     }
     CLOCK_StartTimer(FIRST_DELAY, engine_callback);
 }

@@ -8,6 +8,7 @@
 
 #include "common.h"
 #include "protocol/protocol.h"
+#include "protocol/spi/nrf24l01.h"
 
 // ---------------------------------------------------------------- ID derivation
 // The ID state after the fixed ID (least significant byte first) and four zero rounds.
@@ -26,6 +27,11 @@ s32 scale_channel(int ch, s32 destMin, s32 destMax);
 u32 nrf24_flag(int ch, u32 mask);
 // mask when channel ch is above 0 and the model has more than ch channels, else 0.
 u32 nrf24_model_flag(int ch, u32 mask);
+// Channel ch as sign and magnitude: 0..127 for 0..+100 %, 0x80 | 0..127 below 0.
+u8 nrf24_sign_mag(int ch);
+// Stores v at p most significant byte first (be) or least significant first (le).
+void nrf24_put16be(u8 *p, u16 v);
+void nrf24_put16le(u8 *p, u16 v);
 // 8-bit sum of len bytes.
 u8 nrf24_sum(const u8 *data, int len);
 
@@ -81,27 +87,29 @@ enum Nrf24BindEnd : u8 {
 
 // How a member's link looks; its configure hook fills it in on every start.
 struct Nrf24Link {
-    Nrf24Framing framing;
-    u8 bitrate;                // data phase, NRF24L01_BR_*
-    u8 bind_bitrate;           // bind phase
-    u8 addr_len;               // 3..5
-    u8 addr[5];                // data address
-    u8 bind_addr[5];           // bind address
-    u8 bind_chan;              // bind channel
-    u8 chans[NRF24_MAX_CHANS]; // hop channels
-    u8 num_chans;
-    u8 repeat;                 // packets per hop channel
-    u8 steps;                  // callback steps per data packet (a cycle of `period` each)
-    u16 period;                // µs per step of the data phase
-    u16 bind_period;           // µs between bind packets
-    u16 bind_count;            // bind packets; 0 starts with data; NRF24_BIND_ENDLESS until the end event
-    Nrf24BindEnd bind_end;
-    u32 bind_ms;               // binding period announced to the framework
-    u16 ack_wait;              // µs to wait while the last packet is unconfirmed; 0 sends blind
-    u8 answer_len;             // bytes of an answer to read after a send; 0 listens to nothing
-    u8 answer_dynamic;         // the answer's length comes from the chip (dynamic payloads)
-    u8 bk_set;                 // NRF24_BK_*
-    u8 bk_flags;               // NRF24_BK_ZERO_6_11 ...
+    Nrf24Framing framing = NRF24_PLAIN;
+    u8 bitrate = NRF24L01_BR_1M;                // data phase, NRF24L01_BR_*
+    u8 bind_bitrate = NRF24L01_BR_1M;           // bind phase
+    u8 addr_len = 5;               // 3..5
+    u8 bind_addr_len = 0;          // 3..5; 0: the same as addr_len
+    u8 addr[5]{};                // data address
+    u8 bind_addr[5]{};           // bind address
+    u8 bind_chan = 0;              // bind channel
+    u8 chans[NRF24_MAX_CHANS]{}; // hop channels
+    u8 num_chans = 0;
+    u8 repeat = 1;                 // packets per hop channel
+    u8 steps = 1;                  // callback steps per data packet (a cycle of `period` each)
+    u16 period = 0;                // µs per step of the data phase
+    u16 bind_period = 0;           // µs between bind packets
+    u16 bind_count = 0;            // bind packets; 0 starts with data; NRF24_BIND_ENDLESS until the end event
+    Nrf24BindEnd bind_end = NRF24_END_COUNT;
+    u32 bind_ms = 0;               // binding period announced to the framework
+    u16 ack_wait = 0;              // µs to wait while the last packet is unconfirmed; 0 sends blind
+    u8 ack_report = 0;             // each such wait prints "Packet not sent yet"
+    u8 answer_len = 0;             // bytes of an answer to read after a send; 0 listens to nothing
+    u8 answer_dynamic = 0;         // the answer's length comes from the chip (dynamic payloads)
+    u8 bk_set = NRF24_BK_B;                 // NRF24_BK_*
+    u8 bk_flags = 0;               // NRF24_BK_ZERO_6_11 ...
 };
 
 enum Nrf24Phase : u8 {
@@ -112,15 +120,15 @@ enum Nrf24Phase : u8 {
 // The engine's running state; member hooks may read it and adjust it.
 struct Nrf24Run {
     Nrf24Link link;
-    Nrf24Phase phase;
-    u16 counter;               // bind packets left
-    u8 chan_idx;               // hop channel index
-    u8 rep;                    // packets sent on this hop channel
-    u8 step;                   // step within a cycle
-    u8 tx_power;
-    u32 packets;               // data packets sent since the start
-    u8 id[12];                 // ID bytes of the shared derivation
-    u8 packet[NRF24_MAX_PACKET];
+    Nrf24Phase phase = NRF24_BIND;
+    u16 counter = 0;           // bind packets left
+    u8 chan_idx = 0;           // hop channel index
+    u8 rep = 0;                // packets sent on this hop channel
+    u8 step = 0;               // step within a cycle
+    u8 tx_power = 0;
+    u32 packets = 0;           // packets sent in this phase
+    u8 id[12]{};               // ID bytes of the shared derivation
+    u8 packet[NRF24_MAX_PACKET]{};
 };
 
 struct Nrf24Member {
@@ -135,6 +143,13 @@ struct Nrf24Member {
     // Optional: before each data packet with the STATUS byte; a non-zero delay skips the send.
     u16 (*before_send)(Nrf24Run *run, u8 status);
 };
+
+// Sets a bind phase of count packets every period_us when bind is non-zero (ms announced).
+void nrf24_set_bind(Nrf24Run *run, int bind, u16 count, u16 period_us, u32 ms);
+// n hop channels in lo..hi spread from the ID bytes, none twice.
+void nrf24_spread_channels(u8 *out, int n, const u8 *id, u8 lo, u8 hi);
+// Sends one bind packet now on the bind address and channel, then returns to the data address.
+void nrf24_send_bind_now(Nrf24Run *run);
 
 // The command handler of an engine-driven member.
 PROTO_CMDS_RESULT nrf24_member_cmds(const Nrf24Member *m, enum ProtoCmds cmd);
