@@ -22,10 +22,8 @@ constexpr u16 PAIR_STEPS[3] = {2000, 5000, 5000};
 
 static u8 slot;
 
-static void assan_configure(Nrf24Run *run, int bind)
+static void assan_configure(Nrf24Run *run, Nrf24Link &link, int bind)
 {
-    Nrf24Link &link = run->link;
-    link = Nrf24Link{};
     link.bitrate = NRF24L01_BR_250K;
     link.addr_len = 4;
     memcpy(link.addr, run->id, 4);
@@ -41,9 +39,8 @@ static void assan_configure(Nrf24Run *run, int bind)
     slot = 0;
 }
 
-static u8 assan_build(Nrf24Run *run, int bind)
+static u8 assan_build(Nrf24Run *run, u8 *p, int bind)
 {
-    u8 *p = run->packet;
     memcpy(p, run->link.addr, 4);
     if (bind) {
         memset(&p[4], 0, LEN - 4);
@@ -79,7 +76,4 @@ static u16 assan_before_send(Nrf24Run *run, u8)
 static const Nrf24Member assan_member = {{nullptr, 8, 8, 0, -1, 0}, -1, assan_configure, assan_build, assan_answer,
                                          assan_before_send};
 
-PROTO_CMDS_RESULT ASSAN_Cmds(enum ProtoCmds cmd)
-{
-    return nrf24_member_cmds(&assan_member, cmd);
-}
+PROTO_CMDS_RESULT ASSAN_Cmds(enum ProtoCmds cmd) { return nrf24_member_cmds(&assan_member, cmd); }

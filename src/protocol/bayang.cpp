@@ -24,27 +24,17 @@ namespace {
 constexpr u8 PACKET_SIZE = 15;
 constexpr u8 RF_NUM_CHANNELS = 4;
 constexpr u8 ADDRESS_LENGTH = 5;
-constexpr u16 BIND_CALLS = 10;
-constexpr u32 BIND_MSEC = 4;
 constexpr unsigned FIRST_DELAY = 500;
-constexpr u16 PACKET_PERIOD = 450;          // per call; data every second or fifth call
-constexpr u16 TELEM_COUNT_CALLS = 1001;
-constexpr s32 TELEM_NO_VOLTAGE = 888;       // shown as 8.88 V until the first answer
+// Calls of the bind phase, its announced length in ms, the delay of every call (data every second or fifth)
+enum : u16 { BIND_CALLS = 10, BIND_MSEC = 4, PACKET_PERIOD = 450 };
+// Calls per answer count, and the voltage shown (8.88 V) until the first answer
+enum : u16 { TELEM_COUNT_CALLS = 1001, TELEM_NO_VOLTAGE = 888 };
 
 constexpr u8 CONFIG_XN297_TX = (1 << NRF24L01_00_EN_CRC) | (1 << NRF24L01_00_CRCO) | (1 << NRF24L01_00_PWR_UP);
 constexpr u8 CONFIG_RX_NO_CRC = 0x03;
 
-constexpr u8 HEADER_DATA = 0xA5;
-constexpr u8 HEADER_BIND = 0xA4;
-constexpr u8 HEADER_BIND_TELEM = 0xA3;
-constexpr u8 HEADER_ANSWER = 0x85;
-
-constexpr u8 FLAG_FLIP = 0x08;
-constexpr u8 FLAG_HEADLESS = 0x02;
-constexpr u8 FLAG_RTH = 0x01;
-constexpr u8 FLAG_PICTURE = 0x10;
-constexpr u8 FLAG_VIDEO = 0x20;
-constexpr u8 FLAG_INVERT = 0x80;
+enum : u8 { HEADER_DATA = 0xA5, HEADER_BIND = 0xA4, HEADER_BIND_TELEM = 0xA3, HEADER_ANSWER = 0x85 };
+enum : u8 { FLAG_FLIP = 0x08, FLAG_HEADLESS = 0x02, FLAG_RTH = 0x01, FLAG_PICTURE = 0x10, FLAG_VIDEO = 0x20, FLAG_INVERT = 0x80 };
 
 constexpr u8 bind_address[ADDRESS_LENGTH] = {0, 0, 0, 0, 0};
 

@@ -19,10 +19,8 @@ constexpr u8 bluefly_bind_addr[5] = {0x32, 0xAA, 0x45, 0x45, 0x78};
 
 }  // namespace
 
-static void bluefly_configure(Nrf24Run *run, int bind)
+static void bluefly_configure(Nrf24Run *run, Nrf24Link &link, int bind)
 {
-    Nrf24Link &link = run->link;
-    link = Nrf24Link{};
     link.bitrate = link.bind_bitrate = NRF24L01_BR_250K;
     memcpy(link.bind_addr, bluefly_bind_addr, 5);
     memcpy(link.addr, &run->id[4], 5);
@@ -34,13 +32,11 @@ static void bluefly_configure(Nrf24Run *run, int bind)
     link.steps = 6;
     link.period = 100;
     nrf24_set_bind(run, bind || !Model.fixed_id, 5, 600, 8000);
-    link.bk_set = NRF24_BK_A;
-    link.bk_flags = NRF24_BK_ZERO_6_11 | NRF24_BK_REG14;
+    link.bk_set = NRF24_BK_A, link.bk_flags = NRF24_BK_ZERO_6_11 | NRF24_BK_REG14;
 }
 
-static u8 bluefly_build(Nrf24Run *run, int bind)
+static u8 bluefly_build(Nrf24Run *run, u8 *p, int bind)
 {
-    u8 *p = run->packet;
     if (bind) {
         p[0] = 0xB1;
         p[1] = 0xF1;
@@ -61,7 +57,4 @@ static u8 bluefly_build(Nrf24Run *run, int bind)
 static const Nrf24Member bluefly_member = {{nullptr, 6, 6, 0, -1, 0}, -1, bluefly_configure, bluefly_build, nullptr,
                                            nullptr};
 
-PROTO_CMDS_RESULT BlueFly_Cmds(enum ProtoCmds cmd)
-{
-    return nrf24_member_cmds(&bluefly_member, cmd);
-}
+PROTO_CMDS_RESULT BlueFly_Cmds(enum ProtoCmds cmd) { return nrf24_member_cmds(&bluefly_member, cmd); }

@@ -22,10 +22,7 @@ constexpr u8 LINK_PING = 0xFF;
 constexpr u8 SEARCH_CHANNELS = 100;
 constexpr u8 RATES[3] = {NRF24L01_BR_250K, NRF24L01_BR_1M, NRF24L01_BR_2M};
 
-const char *const cflie_opts[] = {
-    "Telemetry", "Off", "On", nullptr,
-    nullptr,
-};
+const char *const cflie_opts[] = {"Telemetry", "Off", "On", nullptr, nullptr};
 enum { OPT_TELEMETRY = 0 };
 
 const Nrf24Answers cflie_answers = {cflie_opts, 5, 5, 1, OPT_TELEMETRY, 1};
@@ -40,9 +37,8 @@ constexpr Nrf24Link cflie_link = {
 
 }  // namespace
 
-static void cflie_configure(Nrf24Run *run, int)
+static void cflie_configure(Nrf24Run *, Nrf24Link &link, int)
 {
-    Nrf24Link &link = run->link;
     link = cflie_link;
     if (Model.fixed_id) {
         link.chans[0] = (u8)(Model.fixed_id % 100);
@@ -60,9 +56,8 @@ static void put_axis(u8 *p, int ch)
     nrf24_put16le(p, (u16)(s16)nrf24_channel(ch));
 }
 
-static u8 cflie_build(Nrf24Run *run, int bind)
+static u8 cflie_build(Nrf24Run *run, u8 *p, int bind)
 {
-    u8 *p = run->packet;
     if (bind) {
         // The search: the next channel, and the next rate after each sweep
         Nrf24Link &link = run->link;

@@ -18,25 +18,17 @@
 
 namespace {
 
-const char *const cg023_opts[] = {
-    "Format", "CG023", "YD-829", nullptr,
-    "Dyn Trims", "Off", "On", nullptr,
-    nullptr,
-};
+const char *const cg023_opts[] = {"Format", "CG023", "YD-829", nullptr, "Dyn Trims", "Off", "On", nullptr, nullptr};
 enum { OPT_FORMAT = 0, OPT_DYNTRIM = 1 };
 enum { FORMAT_CG023 = 0, FORMAT_YD829 = 1 };
 constexpr u8 cg023_addr[5] = {0x26, 0xA8, 0x67, 0x35, 0xCC};
 
 }  // namespace
 
-static void cg023_configure(Nrf24Run *run, int)
+static void cg023_configure(Nrf24Run *run, Nrf24Link &link, int)
 {
-    Nrf24Link &link = run->link;
-    link = Nrf24Link{};
     link.framing = NRF24_XN297;
-    memcpy(link.addr, cg023_addr, 5);
-    memcpy(link.bind_addr, cg023_addr, 5);
-    link.bind_chan = 0x2D;
+    nrf24_one_address(link, cg023_addr, 0x2D);
     link.chans[0] = (u8)(0x2E + run->id[0] % 0x20);
     link.num_chans = 1;
     link.period = link.bind_period = Model.proto_opts[OPT_FORMAT] == FORMAT_YD829 ? 4100 : 8200;
@@ -44,9 +36,8 @@ static void cg023_configure(Nrf24Run *run, int)
     link.bind_ms = (u32)link.period * 20 / 1000;
 }
 
-static u8 cg023_build(Nrf24Run *run, int bind)
+static u8 cg023_build(Nrf24Run *run, u8 *p, int bind)
 {
-    u8 *p = run->packet;
     memset(p, 0, 15);
     p[0] = bind ? 0xAA : 0x55;
     p[1] = run->id[0];
@@ -68,7 +59,4 @@ static u8 cg023_build(Nrf24Run *run, int bind)
 
 static const Nrf24Member cg023_member = {{cg023_opts, 9, 9, 1, -1, 0}, -1, cg023_configure, cg023_build, nullptr, nullptr};
 
-PROTO_CMDS_RESULT CG023_Cmds(enum ProtoCmds cmd)
-{
-    return nrf24_member_cmds(&cg023_member, cmd);
-}
+PROTO_CMDS_RESULT CG023_Cmds(enum ProtoCmds cmd) { return nrf24_member_cmds(&cg023_member, cmd); }

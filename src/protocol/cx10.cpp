@@ -18,10 +18,7 @@
 
 namespace {
 
-const char *const cx10_opts[] = {
-    "Format", "Green", "Blue-A", "DM007", "Q282", "JC3015-1", "JC3015-2", "MK33041", "Q242", nullptr,
-    nullptr,
-};
+const char *const cx10_opts[] = {"Format", "Green", "Blue-A", "DM007", "Q282", "JC3015-1", "JC3015-2", "MK33041", "Q242", nullptr, nullptr};
 enum { FORMAT_GREEN = 0, FORMAT_BLUE_A, FORMAT_DM007, FORMAT_Q282, FORMAT_JC3015_1, FORMAT_JC3015_2, FORMAT_MK33041,
        FORMAT_Q242 };
 constexpr u8 HEADER_DATA = 0x55;
@@ -44,17 +41,14 @@ static u8 cx10_len()
     return f == FORMAT_Q282 || f == FORMAT_Q242 ? 21 : 15;
 }
 
-static void cx10_configure(Nrf24Run *run, int)
+static void cx10_configure(Nrf24Run *run, Nrf24Link &link, int)
 {
-    Nrf24Link &link = run->link;
-    link = Nrf24Link{};
     link.framing = NRF24_XN297;
     memset(link.bind_addr, 0xCC, 5);
     memcpy(link.addr, &run->id[4], 4);
     link.addr[4] = 0xC1;
     link.bind_chan = 2;
-    nrf24_spread_channels(link.chans, 4, run->id, 3, 70);
-    link.num_chans = 4;
+    nrf24_hops(link, 4, run->id, 3, 70);
     const bool blue = cx10_format() == FORMAT_BLUE_A;
     link.period = link.bind_period = blue ? 6000 : 1316;
     link.bind_count = blue ? NRF24_BIND_ENDLESS : 4;
@@ -64,9 +58,8 @@ static void cx10_configure(Nrf24Run *run, int)
     memset(rx_id, 0, sizeof(rx_id));
 }
 
-static u8 cx10_build(Nrf24Run *run, int bind)
+static u8 cx10_build(Nrf24Run *run, u8 *p, int bind)
 {
-    u8 *p = run->packet;
     const u8 len = cx10_len();
     memset(p, 0, len);
     p[0] = bind ? HEADER_BIND : HEADER_DATA;
@@ -100,7 +93,4 @@ static int cx10_answer(Nrf24Run *run, const u8 *data, u8 len)
 
 static const Nrf24Member cx10_member = {{cx10_opts, 12, 5, 1, -1, 0}, -1, cx10_configure, cx10_build, cx10_answer, nullptr};
 
-PROTO_CMDS_RESULT CX10_Cmds(enum ProtoCmds cmd)
-{
-    return nrf24_member_cmds(&cx10_member, cmd);
-}
+PROTO_CMDS_RESULT CX10_Cmds(enum ProtoCmds cmd) { return nrf24_member_cmds(&cx10_member, cmd); }

@@ -22,10 +22,8 @@ static u32 esky_id()
     return (Crc(&Model, sizeof(Model)) + Crc(&Transmitter, sizeof(Transmitter))) % 999999;
 }
 
-static void esky_configure(Nrf24Run *run, int bind)
+static void esky_configure(Nrf24Run *run, Nrf24Link &link, int bind)
 {
-    Nrf24Link &link = run->link;
-    link = Nrf24Link{};
     const u32 id = esky_id();
     u8 id_bytes[4];
     for (int i = 0; i < 4; i++)
@@ -35,19 +33,16 @@ static void esky_configure(Nrf24Run *run, int bind)
     link.bind_addr_len = 3;
     memcpy(link.bind_addr, "\x73\x73\x74", 3);
     link.bind_chan = 2;
-    nrf24_spread_channels(link.chans, 6, id_bytes, 8, 78);
-    link.num_chans = 6;
+    nrf24_hops(link, 6, id_bytes, 8, 78);
     link.period = 3333;
     link.ack_wait = 100;
     link.ack_report = 1;
     nrf24_set_bind(run, bind, 1000, 3333, 3333);
-    link.bk_set = NRF24_BK_A;
-    link.bk_flags = NRF24_BK_REG14;
+    link.bk_set = NRF24_BK_A, link.bk_flags = NRF24_BK_REG14;
 }
 
-static u8 esky_build(Nrf24Run *run, int bind)
+static u8 esky_build(Nrf24Run *run, u8 *p, int bind)
 {
-    u8 *p = run->packet;
     if (bind) {
         memcpy(p, run->link.addr, 4);
         memcpy(&p[4], run->link.chans, 6);

@@ -14,33 +14,26 @@
 
 namespace {
 
-const char *const esky150_opts[] = {
-    "Re-bind", "No", "Yes", nullptr,
-    nullptr,
-};
+const char *const esky150_opts[] = {"Re-bind", "No", "Yes", nullptr, nullptr};
 enum { OPT_REBIND = 0 };
 
 }  // namespace
 
-static void esky150_configure(Nrf24Run *run, int bind)
+static void esky150_configure(Nrf24Run *run, Nrf24Link &link, int bind)
 {
-    Nrf24Link &link = run->link;
-    link = Nrf24Link{};
     link.bitrate = link.bind_bitrate = NRF24L01_BR_2M;
     link.addr_len = 4;
     memcpy(link.addr, run->id, 4);
     memcpy(link.bind_addr, "sstc", 4);
     link.bind_chan = 1;
-    nrf24_spread_channels(link.chans, 2, &run->id[4], 10, 70);
-    link.num_chans = 2;
+    nrf24_hops(link, 2, &run->id[4], 10, 70);
     link.period = 4800;
     nrf24_set_bind(run, bind, 5, 2000, 10);
     link.bk_flags = NRF24_BK_ZERO_8 | NRF24_BK_REG14;
 }
 
-static u8 esky150_build(Nrf24Run *run, int bind)
+static u8 esky150_build(Nrf24Run *run, u8 *p, int bind)
 {
-    u8 *p = run->packet;
     memset(p, 0, 15);
     if (bind) {
         p[0] = p[1] = 0x73;
@@ -57,7 +50,4 @@ static u8 esky150_build(Nrf24Run *run, int bind)
 static const Nrf24Member esky150_member = {{esky150_opts, 7, 4, 0, -1, 0}, OPT_REBIND, esky150_configure, esky150_build,
                                            nullptr, nullptr};
 
-PROTO_CMDS_RESULT ESKY150_Cmds(enum ProtoCmds cmd)
-{
-    return nrf24_member_cmds(&esky150_member, cmd);
-}
+PROTO_CMDS_RESULT ESKY150_Cmds(enum ProtoCmds cmd) { return nrf24_member_cmds(&esky150_member, cmd); }

@@ -19,17 +19,12 @@ constexpr u8 fq777_chans[4] = {0x4D, 0x43, 0x27, 0x07};
 constexpr u8 fq777_bind_addr[5] = {0xE7, 0xE7, 0xE7, 0xE7, 0x67};
 constexpr u8 BODY = 8;
 
-const char *const fq777_opts[] = {
-    "Format", "124 SSV", nullptr,
-    nullptr,
-};
+const char *const fq777_opts[] = {"Format", "124 SSV", nullptr, nullptr};
 
 }  // namespace
 
-static void fq777_configure(Nrf24Run *run, int)
+static void fq777_configure(Nrf24Run *run, Nrf24Link &link, int)
 {
-    Nrf24Link &link = run->link;
-    link = Nrf24Link{};
     link.bitrate = link.bind_bitrate = NRF24L01_BR_250K;
     memcpy(link.bind_addr, fq777_bind_addr, 5);
     link.addr[0] = run->id[0];
@@ -42,9 +37,8 @@ static void fq777_configure(Nrf24Run *run, int)
     nrf24_set_bind(run, 1, 20, 2000, 40);
 }
 
-static u8 fq777_build(Nrf24Run *run, int bind)
+static u8 fq777_build(Nrf24Run *run, u8 *p, int bind)
 {
-    u8 *p = run->packet;
     if (bind) {
         memcpy(p, run->link.addr, 5);
         p[5] = 0;
@@ -68,7 +62,4 @@ static u8 fq777_build(Nrf24Run *run, int bind)
 static const Nrf24Member fq777_member = {{fq777_opts, 10, 10, 1, -1, 0}, -1, fq777_configure, fq777_build, nullptr,
                                          nullptr};
 
-PROTO_CMDS_RESULT FQ777_Cmds(enum ProtoCmds cmd)
-{
-    return nrf24_member_cmds(&fq777_member, cmd);
-}
+PROTO_CMDS_RESULT FQ777_Cmds(enum ProtoCmds cmd) { return nrf24_member_cmds(&fq777_member, cmd); }

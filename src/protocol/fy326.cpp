@@ -17,11 +17,7 @@
 
 namespace {
 
-const char *const fy326_opts[] = {
-    "Format", "FY326", "FY319", nullptr,
-    "Expert", "On", "Off", nullptr,
-    nullptr,
-};
+const char *const fy326_opts[] = {"Format", "FY326", "FY319", nullptr, "Expert", "On", "Off", nullptr, nullptr};
 enum { OPT_FORMAT = 0, OPT_EXPERT = 1 };
 enum { FORMAT_FY326 = 0, FORMAT_FY319 = 1 };
 enum { EXPERT_ON = 0, EXPERT_OFF = 1 };
@@ -31,17 +27,14 @@ constexpr u8 fy326_bind_addr[5] = {0x15, 0x59, 0x23, 0xC6, 0x29};
 
 }  // namespace
 
-static void fy326_configure(Nrf24Run *run, int)
+static void fy326_configure(Nrf24Run *run, Nrf24Link &link, int)
 {
-    Nrf24Link &link = run->link;
-    link = Nrf24Link{};
     link.bitrate = link.bind_bitrate = NRF24L01_BR_250K;
     link.addr_len = Model.proto_opts[OPT_FORMAT] == FORMAT_FY319 ? 5 : 3;
     memcpy(link.addr, run->id, link.addr_len);
     memcpy(link.bind_addr, fy326_bind_addr, 5);
     link.bind_chan = 23;
-    nrf24_spread_channels(link.chans, 5, &run->id[4], 0x10, 0x3F);
-    link.num_chans = 5;
+    nrf24_hops(link, 5, &run->id[4], 0x10, 0x3F);
     link.period = link.bind_period = 1500;
     link.bind_count = NRF24_BIND_ENDLESS;
     link.bind_end = NRF24_END_ANSWER;
@@ -49,9 +42,8 @@ static void fy326_configure(Nrf24Run *run, int)
     link.bk_set = NRF24_BK_D;
 }
 
-static u8 fy326_build(Nrf24Run *run, int bind)
+static u8 fy326_build(Nrf24Run *run, u8 *p, int bind)
 {
-    u8 *p = run->packet;
     memset(p, 0, LEN);
     p[0] = HEADER;
     memcpy(&p[1], run->id, 3);
@@ -81,7 +73,4 @@ static int fy326_answer(Nrf24Run *run, const u8 *data, u8 len)
 static const Nrf24Member fy326_member = {{fy326_opts, 11, 11, 1, -1, 0}, -1, fy326_configure, fy326_build, fy326_answer,
                                          nullptr};
 
-PROTO_CMDS_RESULT FY326_Cmds(enum ProtoCmds cmd)
-{
-    return nrf24_member_cmds(&fy326_member, cmd);
-}
+PROTO_CMDS_RESULT FY326_Cmds(enum ProtoCmds cmd) { return nrf24_member_cmds(&fy326_member, cmd); }

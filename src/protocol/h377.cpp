@@ -31,10 +31,8 @@ static u8 lfsr_byte(u32 *state)
     return (u8)*state;
 }
 
-static void h377_configure(Nrf24Run *run, int bind)
+static void h377_configure(Nrf24Run *run, Nrf24Link &link, int bind)
 {
-    Nrf24Link &link = run->link;
-    link = Nrf24Link{};
     link.bind_addr[0] = link.bind_addr[2] = link.bind_addr[4] = 0xC4;
     link.bind_addr[1] = link.bind_addr[3] = 0x4C;
     link.bind_chan = 0x50;
@@ -49,13 +47,11 @@ static void h377_configure(Nrf24Run *run, int bind)
     link.period = 100;
     const bool factory_id = Model.fixed_id >= 100 && Model.fixed_id <= 108;
     nrf24_set_bind(run, bind || !Model.fixed_id || factory_id, 5, 900, 5);
-    link.bk_set = NRF24_BK_A;
-    link.bk_flags = NRF24_BK_ZERO_6_11 | NRF24_BK_REG14;
+    link.bk_set = NRF24_BK_A, link.bk_flags = NRF24_BK_ZERO_6_11 | NRF24_BK_REG14;
 }
 
-static u8 h377_build(Nrf24Run *run, int bind)
+static u8 h377_build(Nrf24Run *run, u8 *p, int bind)
 {
-    u8 *p = run->packet;
     if (bind) {
         p[0] = 0x55;
         memcpy(&p[1], run->link.addr, 5);
@@ -73,7 +69,4 @@ static u8 h377_build(Nrf24Run *run, int bind)
 
 static const Nrf24Member h377_member = {{nullptr, 6, 6, 0, -1, 0}, -1, h377_configure, h377_build, nullptr, nullptr};
 
-PROTO_CMDS_RESULT H377_Cmds(enum ProtoCmds cmd)
-{
-    return nrf24_member_cmds(&h377_member, cmd);
-}
+PROTO_CMDS_RESULT H377_Cmds(enum ProtoCmds cmd) { return nrf24_member_cmds(&h377_member, cmd); }

@@ -19,24 +19,18 @@ constexpr u8 FLAG_BITS[6] = {0x01, 0x04, 0x08, 0x10, 0x20, 0x40};
 
 }  // namespace
 
-static void h8_3d_configure(Nrf24Run *run, int)
+static void h8_3d_configure(Nrf24Run *run, Nrf24Link &link, int)
 {
-    Nrf24Link &link = run->link;
-    link = Nrf24Link{};
     link.framing = NRF24_XN297;
-    memcpy(link.addr, h8_addr, 5);
-    memcpy(link.bind_addr, h8_addr, 5);
-    link.bind_chan = 6;
-    nrf24_spread_channels(link.chans, 4, run->id, 0x10, 0x4F);
-    link.num_chans = 4;
+    nrf24_one_address(link, h8_addr, 6);
+    nrf24_hops(link, 4, run->id, 0x10, 0x4F);
     link.period = link.bind_period = 450;
     link.bind_count = 10;
     link.bind_ms = 5;
 }
 
-static u8 h8_3d_build(Nrf24Run *run, int bind)
+static u8 h8_3d_build(Nrf24Run *run, u8 *p, int bind)
 {
-    u8 *p = run->packet;
     memset(p, 0, 20);
     p[0] = 0x13;
     memcpy(&p[1], run->id, 4);
@@ -59,7 +53,4 @@ static u8 h8_3d_build(Nrf24Run *run, int bind)
 
 static const Nrf24Member h8_3d_member = {{nullptr, 11, 11, 1, -1, 0}, -1, h8_3d_configure, h8_3d_build, nullptr, nullptr};
 
-PROTO_CMDS_RESULT H8_3D_Cmds(enum ProtoCmds cmd)
-{
-    return nrf24_member_cmds(&h8_3d_member, cmd);
-}
+PROTO_CMDS_RESULT H8_3D_Cmds(enum ProtoCmds cmd) { return nrf24_member_cmds(&h8_3d_member, cmd); }

@@ -13,10 +13,7 @@
 
 namespace {
 
-const char *const hisky_opts[] = {
-    "Format", "Default", "HK310 3Ch", nullptr,
-    nullptr,
-};
+const char *const hisky_opts[] = {"Format", "Default", "HK310 3Ch", nullptr, nullptr};
 enum { FORMAT_DEFAULT = 0, FORMAT_HK310 = 1 };
 
 constexpr Nrf24Link hisky_link = {
@@ -28,19 +25,18 @@ constexpr Nrf24Link hisky_link = {
 
 }  // namespace
 
-static void hisky_configure(Nrf24Run *run, int bind)
+static void hisky_configure(Nrf24Run *run, Nrf24Link &link, int bind)
 {
-    run->link = hisky_link;
+    link = hisky_link;
     if (Model.proto_opts[0] == FORMAT_HK310)
-        run->link.bitrate = run->link.bind_bitrate = NRF24L01_BR_250K;
-    memcpy(run->link.addr, &run->id[4], 5);
-    nrf24_spread_channels(run->link.chans, 20, run->id, 2, 80);
+        link.bitrate = link.bind_bitrate = NRF24L01_BR_250K;
+    memcpy(link.addr, &run->id[4], 5);
+    nrf24_spread_channels(link.chans, 20, run->id, 2, 80);
     nrf24_set_bind(run, bind || !Model.fixed_id, 5, 1000, 8000);
 }
 
-static u8 hisky_build(Nrf24Run *run, int bind)
+static u8 hisky_build(Nrf24Run *run, u8 *p, int bind)
 {
-    u8 *p = run->packet;
     if (bind) {
         p[0] = 0xAA;
         memcpy(&p[1], run->link.addr, 5);
@@ -59,7 +55,4 @@ static u8 hisky_build(Nrf24Run *run, int bind)
 
 static const Nrf24Member hisky_member = {{hisky_opts, 7, 6, 0, -1, 0}, -1, hisky_configure, hisky_build, nullptr, nullptr};
 
-PROTO_CMDS_RESULT HiSky_Cmds(enum ProtoCmds cmd)
-{
-    return nrf24_member_cmds(&hisky_member, cmd);
-}
+PROTO_CMDS_RESULT HiSky_Cmds(enum ProtoCmds cmd) { return nrf24_member_cmds(&hisky_member, cmd); }

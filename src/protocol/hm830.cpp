@@ -23,10 +23,8 @@ constexpr u16 PERIOD_LOST = 14000;
 
 static u8 lost_idx;
 
-static void hm830_configure(Nrf24Run *run, int)
+static void hm830_configure(Nrf24Run *run, Nrf24Link &link, int)
 {
-    Nrf24Link &link = run->link;
-    link = Nrf24Link{};
     memset(link.bind_addr, 0xC2, 5);
     memcpy(link.addr, &run->id[4], 5);
     link.bind_chan = rf_ch[0];
@@ -36,14 +34,12 @@ static void hm830_configure(Nrf24Run *run, int)
     link.bind_count = NRF24_BIND_ENDLESS;
     link.bind_end = NRF24_END_ACK;
     link.ack_wait = 500;
-    link.bk_set = NRF24_BK_A;
-    link.bk_flags = NRF24_BK_ZERO_6_11;
+    link.bk_set = NRF24_BK_A, link.bk_flags = NRF24_BK_ZERO_6_11;
     lost_idx = 0;
 }
 
-static u8 hm830_build(Nrf24Run *run, int bind)
+static u8 hm830_build(Nrf24Run *run, u8 *p, int bind)
 {
-    u8 *p = run->packet;
     if (bind) {
         p[0] = 0xBD;
         memcpy(&p[1], run->link.addr, 5);
@@ -75,7 +71,4 @@ static u16 hm830_before_send(Nrf24Run *run, u8 status)
 static const Nrf24Member hm830_member = {{nullptr, 5, 5, 1, -1, 0}, -1, hm830_configure, hm830_build, nullptr,
                                          hm830_before_send};
 
-PROTO_CMDS_RESULT HM830_Cmds(enum ProtoCmds cmd)
-{
-    return nrf24_member_cmds(&hm830_member, cmd);
-}
+PROTO_CMDS_RESULT HM830_Cmds(enum ProtoCmds cmd) { return nrf24_member_cmds(&hm830_member, cmd); }

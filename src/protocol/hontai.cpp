@@ -15,10 +15,7 @@
 
 namespace {
 
-const char *const hontai_opts[] = {
-    "Format", "Hontai", "JJRCX1", "FQ777-951", nullptr,
-    nullptr,
-};
+const char *const hontai_opts[] = {"Format", "Hontai", "JJRCX1", "FQ777-951", nullptr, nullptr};
 constexpr u8 channel_sets[3][3] = {{0x05, 0x19, 0x28}, {0x0A, 0x1E, 0x2D}, {0x0F, 0x23, 0x32}};
 constexpr u8 hontai_bind_addr[5] = {0xD2, 0xB5, 0x99, 0xB3, 0x4A};
 
@@ -26,10 +23,8 @@ constexpr u8 hontai_bind_addr[5] = {0xD2, 0xB5, 0x99, 0xB3, 0x4A};
 
 static u8 channel_set;
 
-static void hontai_configure(Nrf24Run *run, int)
+static void hontai_configure(Nrf24Run *run, Nrf24Link &link, int)
 {
-    Nrf24Link &link = run->link;
-    link = Nrf24Link{};
     link.framing = NRF24_XN297;
     memcpy(link.bind_addr, hontai_bind_addr, 5);
     memcpy(link.addr, &run->id[4], 5);
@@ -42,9 +37,8 @@ static void hontai_configure(Nrf24Run *run, int)
     link.bind_ms = 3;
 }
 
-static u8 hontai_build(Nrf24Run *run, int bind)
+static u8 hontai_build(Nrf24Run *run, u8 *p, int bind)
 {
-    u8 *p = run->packet;
     if (bind) {
         p[0] = 'H';
         p[1] = 'T';
@@ -70,7 +64,4 @@ static u8 hontai_build(Nrf24Run *run, int bind)
 static const Nrf24Member hontai_member = {{hontai_opts, 11, 11, 1, -1, 0}, -1, hontai_configure, hontai_build, nullptr,
                                           nullptr};
 
-PROTO_CMDS_RESULT HonTai_Cmds(enum ProtoCmds cmd)
-{
-    return nrf24_member_cmds(&hontai_member, cmd);
-}
+PROTO_CMDS_RESULT HonTai_Cmds(enum ProtoCmds cmd) { return nrf24_member_cmds(&hontai_member, cmd); }

@@ -20,12 +20,7 @@
 
 namespace {
 
-const char *const inav_opts[] = {
-    "Telemetry", "On", "Off", nullptr,
-    "RxTx Addr1", "-32768", "32767", nullptr,
-    "RxTx Addr2", "-32768", "32767", nullptr,
-    nullptr,
-};
+const char *const inav_opts[] = {"Telemetry", "On", "Off", nullptr, "RxTx Addr1", "-32768", "32767", nullptr, "RxTx Addr2", "-32768", "32767", nullptr, nullptr};
 enum { OPT_TELEMETRY = 0, OPT_ADDR1, OPT_ADDR2 };
 enum { TELEM_ON = 0, TELEM_OFF = 1 };
 constexpr u8 inav_bind_addr[5] = {0x4C, 0x5B, 0x6A, 0x79, 0x88};
@@ -34,10 +29,8 @@ const Nrf24Answers inav_answers = {inav_opts, 16, 16, 1, OPT_TELEMETRY, TELEM_ON
 
 }  // namespace
 
-static void inav_configure(Nrf24Run *run, int)
+static void inav_configure(Nrf24Run *run, Nrf24Link &link, int)
 {
-    Nrf24Link &link = run->link;
-    link = Nrf24Link{};
     link.bitrate = link.bind_bitrate = NRF24L01_BR_250K;
     memcpy(link.bind_addr, inav_bind_addr, 5);
     link.bind_chan = 0x4C;
@@ -50,21 +43,18 @@ static void inav_configure(Nrf24Run *run, int)
     } else {
         memcpy(link.addr, run->id, 5);
     }
-    nrf24_spread_channels(link.chans, 4, link.addr, 3, 80);
-    link.num_chans = 4;
+    nrf24_hops(link, 4, link.addr, 3, 80);
     link.period = link.bind_period = 4000;
     link.bind_count = 4;
     link.bind_end = NRF24_END_ACK;
     link.bind_ms = 16;
     link.ack_wait = 500;
     link.answer_dynamic = nrf24_telemetry_on(&inav_answers);
-    link.bk_set = NRF24_BK_C;
-    link.bk_flags = NRF24_BK_REG14;
+    link.bk_set = NRF24_BK_C, link.bk_flags = NRF24_BK_REG14;
 }
 
-static u8 inav_build(Nrf24Run *run, int bind)
+static u8 inav_build(Nrf24Run *run, u8 *p, int bind)
 {
-    u8 *p = run->packet;
     if (bind) {
         p[0] = 0x10;
         memcpy(&p[1], run->link.addr, 5);
@@ -102,7 +92,4 @@ static int inav_answer(Nrf24Run *, const u8 *data, u8 len)
 
 static const Nrf24Member inav_member = {inav_answers, -1, inav_configure, inav_build, inav_answer, nullptr};
 
-PROTO_CMDS_RESULT INAV_Cmds(enum ProtoCmds cmd)
-{
-    return nrf24_member_cmds(&inav_member, cmd);
-}
+PROTO_CMDS_RESULT INAV_Cmds(enum ProtoCmds cmd) { return nrf24_member_cmds(&inav_member, cmd); }

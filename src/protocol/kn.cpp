@@ -19,38 +19,27 @@
 
 namespace {
 
-const char *const kn_opts[] = {
-    "Re-bind", "No", "Yes", nullptr,
-    "1Mbps", "No", "Yes", nullptr,
-    "Format", "WLToys", "Feilun", nullptr,
-    "DynTrim", "No", "Yes", nullptr,
-    nullptr,
-};
+const char *const kn_opts[] = {"Re-bind", "No", "Yes", nullptr, "1Mbps", "No", "Yes", nullptr, "Format", "WLToys", "Feilun", nullptr, "DynTrim", "No", "Yes", nullptr, nullptr};
 enum { OPT_REBIND = 0, OPT_1MBPS, OPT_FORMAT, OPT_DYNTRIM };
 enum { FORMAT_WLTOYS = 0, FORMAT_FEILUN = 1 };
 
 }  // namespace
 
-static void kn_configure(Nrf24Run *run, int bind)
+static void kn_configure(Nrf24Run *run, Nrf24Link &link, int bind)
 {
-    Nrf24Link &link = run->link;
-    link = Nrf24Link{};
     link.bitrate = Model.proto_opts[OPT_1MBPS] ? NRF24L01_BR_1M : NRF24L01_BR_250K;
+    link.period = Model.proto_opts[OPT_FORMAT] == FORMAT_FEILUN ? 1200 : 2000;
+    link.repeat = 2;
     memcpy(link.addr, run->id, 5);
     memcpy(link.bind_addr, "KNDZK", 5);
     link.bind_chan = 83;
-    nrf24_spread_channels(link.chans, 4, &run->id[4], 4, 76);
-    link.num_chans = 4;
-    link.repeat = 2;
-    link.period = Model.proto_opts[OPT_FORMAT] == FORMAT_FEILUN ? 1200 : 2000;
+    nrf24_hops(link, 4, &run->id[4], 4, 76);
     nrf24_set_bind(run, bind, 5, 1000, 5);
-    link.bk_set = NRF24_BK_A;
-    link.bk_flags = NRF24_BK_REG14;
+    link.bk_set = NRF24_BK_A, link.bk_flags = NRF24_BK_REG14;
 }
 
-static u8 kn_build(Nrf24Run *run, int bind)
+static u8 kn_build(Nrf24Run *run, u8 *p, int bind)
 {
-    u8 *p = run->packet;
     const u8 format = (u8)Model.proto_opts[OPT_FORMAT];
     if (bind) {
         memcpy(p, "KNDZ", 4);
@@ -74,7 +63,4 @@ static u8 kn_build(Nrf24Run *run, int bind)
 
 static const Nrf24Member kn_member = {{kn_opts, 11, 11, 0, -1, 0}, OPT_REBIND, kn_configure, kn_build, nullptr, nullptr};
 
-PROTO_CMDS_RESULT KN_Cmds(enum ProtoCmds cmd)
-{
-    return nrf24_member_cmds(&kn_member, cmd);
-}
+PROTO_CMDS_RESULT KN_Cmds(enum ProtoCmds cmd) { return nrf24_member_cmds(&kn_member, cmd); }

@@ -15,35 +15,28 @@
 
 namespace {
 
-const char *const mjxq_opts[] = {
-    "Format", "WLH08", "X600", "X800", "H26D", "H26WH", "E010", nullptr,
-    nullptr,
-};
+const char *const mjxq_opts[] = {"Format", "WLH08", "X600", "X800", "H26D", "H26WH", "E010", nullptr, nullptr};
 enum { FORMAT_WLH08 = 0, FORMAT_X600, FORMAT_X800, FORMAT_H26D, FORMAT_H26WH, FORMAT_E010 };
 constexpr u8 mjxq_bind_addr[5] = {0x6D, 0x6A, 0x77, 0x77, 0x77};
 
 }  // namespace
 
-static void mjxq_configure(Nrf24Run *run, int)
+static void mjxq_configure(Nrf24Run *run, Nrf24Link &link, int)
 {
-    Nrf24Link &link = run->link;
-    link = Nrf24Link{};
     link.framing = NRF24_XN297;
     if (Model.proto_opts[0] == FORMAT_E010)
         link.bitrate = link.bind_bitrate = NRF24L01_BR_250K;
     memcpy(link.bind_addr, mjxq_bind_addr, 5);
     memcpy(link.addr, &run->id[3], 5);
-    nrf24_spread_channels(link.chans, 4, &run->id[8], 0x0A, 0x46);
-    link.num_chans = 4;
+    nrf24_hops(link, 4, &run->id[8], 0x0A, 0x46);
     link.bind_chan = link.chans[0];
     link.period = link.bind_period = 150;
     link.bind_count = 20;
     link.bind_ms = 3;
 }
 
-static u8 mjxq_build(Nrf24Run *run, int bind)
+static u8 mjxq_build(Nrf24Run *run, u8 *p, int bind)
 {
-    u8 *p = run->packet;
     memset(p, 0, 16);
     if (!bind) {
         p[0] = (u8)scale_channel(2, 0, 255);
@@ -64,7 +57,4 @@ static u8 mjxq_build(Nrf24Run *run, int bind)
 
 static const Nrf24Member mjxq_member = {{mjxq_opts, 12, 12, 1, -1, 0}, -1, mjxq_configure, mjxq_build, nullptr, nullptr};
 
-PROTO_CMDS_RESULT MJXq_Cmds(enum ProtoCmds cmd)
-{
-    return nrf24_member_cmds(&mjxq_member, cmd);
-}
+PROTO_CMDS_RESULT MJXq_Cmds(enum ProtoCmds cmd) { return nrf24_member_cmds(&mjxq_member, cmd); }

@@ -15,10 +15,7 @@
 
 namespace {
 
-const char *const mt99xx_opts[] = {
-    "Format", "MT9916", "H7", "YZ i6S", "LS114", nullptr,
-    nullptr,
-};
+const char *const mt99xx_opts[] = {"Format", "MT9916", "H7", "YZ i6S", "LS114", nullptr, nullptr};
 enum { FORMAT_MT9916 = 0, FORMAT_H7, FORMAT_YZ, FORMAT_LS114 };
 constexpr u8 data_freq[16] = {0x02, 0x48, 0x0C, 0x3E, 0x16, 0x34, 0x20, 0x2A,
                               0x2A, 0x20, 0x34, 0x16, 0x3E, 0x0C, 0x48, 0x02};
@@ -27,10 +24,8 @@ constexpr u8 data_freq[16] = {0x02, 0x48, 0x0C, 0x3E, 0x16, 0x34, 0x20, 0x2A,
 
 static u8 chan_offset;
 
-static void mt99xx_configure(Nrf24Run *run, int)
+static void mt99xx_configure(Nrf24Run *run, Nrf24Link &link, int)
 {
-    Nrf24Link &link = run->link;
-    link = Nrf24Link{};
     const bool yz = Model.proto_opts[0] == FORMAT_YZ;
     link.framing = yz ? NRF24_XN297_UNSCRAMBLED : NRF24_XN297;
     if (yz)
@@ -48,9 +43,8 @@ static void mt99xx_configure(Nrf24Run *run, int)
     link.bind_ms = (u32)link.period * 20 / 1000;
 }
 
-static u8 mt99xx_build(Nrf24Run *run, int bind)
+static u8 mt99xx_build(Nrf24Run *run, u8 *p, int bind)
 {
-    u8 *p = run->packet;
     if (bind) {
         p[0] = 0x20;
         p[1] = run->id[0];
@@ -73,7 +67,4 @@ static u8 mt99xx_build(Nrf24Run *run, int bind)
 static const Nrf24Member mt99xx_member = {{mt99xx_opts, 9, 9, 1, -1, 0}, -1, mt99xx_configure, mt99xx_build, nullptr,
                                           nullptr};
 
-PROTO_CMDS_RESULT MT99XX_Cmds(enum ProtoCmds cmd)
-{
-    return nrf24_member_cmds(&mt99xx_member, cmd);
-}
+PROTO_CMDS_RESULT MT99XX_Cmds(enum ProtoCmds cmd) { return nrf24_member_cmds(&mt99xx_member, cmd); }

@@ -279,7 +279,7 @@ static void chip_setup()
 static void send(int bind)
 {
     const Nrf24Link &link = run.link;
-    u8 len = member->build(&run, bind);
+    u8 len = member->build(&run, run.packet, bind);
     if (len > NRF24_MAX_PACKET)
         len = NRF24_MAX_PACKET;
     NRF24L01_WriteReg(NRF24L01_05_RF_CH, bind ? link.bind_chan : link.chans[run.chan_idx]);
@@ -355,6 +355,13 @@ void nrf24_set_bind(Nrf24Run *r, int bind, u16 count, u16 period_us, u32 ms)
     r->link.bind_ms = ms;
 }
 
+void nrf24_one_address(Nrf24Link &link, const u8 *addr, u8 bind_chan)
+{
+    memcpy(link.addr, addr, 5);
+    memcpy(link.bind_addr, addr, 5);
+    link.bind_chan = bind_chan;
+}
+
 void nrf24_spread_channels(u8 *out, int n, const u8 *id, u8 lo, u8 hi)
 {
     const int span = hi - lo + 1;
@@ -372,6 +379,14 @@ void nrf24_spread_channels(u8 *out, int n, const u8 *id, u8 lo, u8 hi)
         }
         out[i] = (u8)(lo + c);
     }
+}
+
+void nrf24_hops(Nrf24Link &link, int n, const u8 *id, u8 lo, u8 hi)
+{
+    if (n > NRF24_MAX_CHANS)
+        n = NRF24_MAX_CHANS;
+    nrf24_spread_channels(link.chans, n, id, lo, hi);
+    link.num_chans = (u8)n;
 }
 
 void nrf24_send_bind_now(Nrf24Run *r)
@@ -457,7 +472,7 @@ static void start(const Nrf24Member *m, int bind)
     run.tx_power = (u8)Model.tx_power;
     nrf24_id_bytes(run.id, sizeof(run.id));
     Nrf24Link &link = run.link;
-    m->configure(&run, bind);
+    m->configure(&run, run.link, bind);
     if (link.addr_len < 3 || link.addr_len > 5)
         link.addr_len = 5;
     if (link.bind_addr_len < 3 || link.bind_addr_len > 5)

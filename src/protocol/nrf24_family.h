@@ -135,9 +135,9 @@ struct Nrf24Member {
     Nrf24Answers answers;
     s8 rebind_opt;             // option index of "Re-bind" (INIT binds on "Yes"), -1 for none
     // Fills the link from the ID bytes and the options; bind: a bind phase was asked for.
-    void (*configure)(Nrf24Run *run, int bind);
-    // Builds the next packet in run->packet; returns its length.
-    u8 (*build)(Nrf24Run *run, int bind);
+    void (*configure)(Nrf24Run *run, Nrf24Link &link, int bind);
+    // Builds the next packet into p (run->packet); returns its length.
+    u8 (*build)(Nrf24Run *run, u8 *p, int bind);
     // Optional: an answer of len bytes arrived; in the bind phase 1 ends it.
     int (*answer)(Nrf24Run *run, const u8 *data, u8 len);
     // Optional: before each data packet with the STATUS byte; a non-zero delay skips the send.
@@ -146,8 +146,12 @@ struct Nrf24Member {
 
 // Sets a bind phase of count packets every period_us when bind is non-zero (ms announced).
 void nrf24_set_bind(Nrf24Run *run, int bind, u16 count, u16 period_us, u32 ms);
+// One fixed 5-byte address for both phases, and the bind channel.
+void nrf24_one_address(Nrf24Link &link, const u8 *addr, u8 bind_chan);
 // n hop channels in lo..hi spread from the ID bytes, none twice.
 void nrf24_spread_channels(u8 *out, int n, const u8 *id, u8 lo, u8 hi);
+// The link's n hop channels from nrf24_spread_channels, and their count.
+void nrf24_hops(Nrf24Link &link, int n, const u8 *id, u8 lo, u8 hi);
 // Sends one bind packet now on the bind address and channel, then returns to the data address.
 void nrf24_send_bind_now(Nrf24Run *run);
 

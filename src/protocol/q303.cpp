@@ -18,10 +18,7 @@
 
 namespace {
 
-const char *const q303_opts[] = {
-    "Format", "Q303", "CX35", "CX10D", "CX10WD", nullptr,
-    nullptr,
-};
+const char *const q303_opts[] = {"Format", "Q303", "CX35", "CX10D", "CX10WD", nullptr, nullptr};
 enum { FORMAT_Q303 = 0, FORMAT_CX35, FORMAT_CX10D, FORMAT_CX10WD };
 constexpr u8 q303_bind_addr[5] = {0xCC, 0x6C, 0x47, 0x90, 0x53};
 
@@ -29,10 +26,8 @@ constexpr u8 q303_bind_addr[5] = {0xCC, 0x6C, 0x47, 0x90, 0x53};
 
 static u8 q303_len;
 
-static void q303_configure(Nrf24Run *run, int)
+static void q303_configure(Nrf24Run *run, Nrf24Link &link, int)
 {
-    Nrf24Link &link = run->link;
-    link = Nrf24Link{};
     const u8 format = (u8)Model.proto_opts[0];
     const bool q303 = format == FORMAT_Q303;
     link.framing = q303 ? NRF24_XN297_UNSCRAMBLED : NRF24_XN297;
@@ -55,9 +50,8 @@ static u8 q303_flags()
     return (u8)(nrf24_flag(4, 0x01) | nrf24_flag(5, 0x02) | nrf24_flag(6, 0x04) | nrf24_flag(7, 0x08));
 }
 
-static u8 q303_build(Nrf24Run *run, int bind)
+static u8 q303_build(Nrf24Run *run, u8 *p, int bind)
 {
-    u8 *p = run->packet;
     memset(p, 0, q303_len);
     if (bind) {
         p[0] = 0xAA;
@@ -81,7 +75,4 @@ static u8 q303_build(Nrf24Run *run, int bind)
 
 static const Nrf24Member q303_member = {{q303_opts, 11, 11, 1, -1, 0}, -1, q303_configure, q303_build, nullptr, nullptr};
 
-PROTO_CMDS_RESULT Q303_Cmds(enum ProtoCmds cmd)
-{
-    return nrf24_member_cmds(&q303_member, cmd);
-}
+PROTO_CMDS_RESULT Q303_Cmds(enum ProtoCmds cmd) { return nrf24_member_cmds(&q303_member, cmd); }

@@ -24,16 +24,15 @@ constexpr Nrf24Link slt_link = {
 
 }  // namespace
 
-static void slt_configure(Nrf24Run *run, int)
+static void slt_configure(Nrf24Run *run, Nrf24Link &link, int)
 {
-    run->link = slt_link;
-    memcpy(run->link.addr, run->id, 4);
-    nrf24_spread_channels(run->link.chans, 15, &run->id[4], 3, 75);
+    link = slt_link;
+    memcpy(link.addr, run->id, 4);
+    nrf24_spread_channels(link.chans, 15, &run->id[4], 3, 75);
 }
 
-static u8 slt_build(Nrf24Run *run, int bind)
+static u8 slt_build(Nrf24Run *run, u8 *p, int bind)
 {
-    u8 *p = run->packet;
     if (bind) {
         memcpy(p, run->link.addr, 4);
         memcpy(&p[4], "SLT", 3);
@@ -61,7 +60,4 @@ static u16 slt_before_send(Nrf24Run *run, u8)
 
 static const Nrf24Member slt_member = {{nullptr, 6, 6, 1, -1, 0}, -1, slt_configure, slt_build, nullptr, slt_before_send};
 
-PROTO_CMDS_RESULT SLT_Cmds(enum ProtoCmds cmd)
-{
-    return nrf24_member_cmds(&slt_member, cmd);
-}
+PROTO_CMDS_RESULT SLT_Cmds(enum ProtoCmds cmd) { return nrf24_member_cmds(&slt_member, cmd); }

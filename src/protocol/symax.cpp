@@ -15,10 +15,7 @@
 
 namespace {
 
-const char *const symax_opts[] = {
-    "SymaX5C", "Off", "On", nullptr,
-    nullptr,
-};
+const char *const symax_opts[] = {"SymaX5C", "Off", "On", nullptr, nullptr};
 enum { X5C_OFF = 0, X5C_ON = 1 };
 
 constexpr Nrf24Link symax_link = {
@@ -32,19 +29,18 @@ constexpr Nrf24Link symax_link = {
 
 static u8 symax_len;
 
-static void symax_configure(Nrf24Run *run, int)
+static void symax_configure(Nrf24Run *run, Nrf24Link &link, int)
 {
-    run->link = symax_link;
+    link = symax_link;
     if (Model.proto_opts[0] == X5C_ON)
-        run->link.bitrate = run->link.bind_bitrate = NRF24L01_BR_1M;
+        link.bitrate = link.bind_bitrate = NRF24L01_BR_1M;
     symax_len = Model.proto_opts[0] == X5C_ON ? 16 : 10;
-    memcpy(run->link.addr, run->id, 5);
-    nrf24_spread_channels(run->link.chans, 4, &run->id[4], 10, 74);
+    memcpy(link.addr, run->id, 5);
+    nrf24_spread_channels(link.chans, 4, &run->id[4], 10, 74);
 }
 
-static u8 symax_build(Nrf24Run *run, int bind)
+static u8 symax_build(Nrf24Run *run, u8 *p, int bind)
 {
-    u8 *p = run->packet;
     memset(p, bind ? 0xAA : 0x00, symax_len);
     if (bind) {
         memcpy(p, run->link.addr, 5);
@@ -65,7 +61,4 @@ static u8 symax_build(Nrf24Run *run, int bind)
 
 static const Nrf24Member symax_member = {{symax_opts, 9, 6, 1, -1, 0}, -1, symax_configure, symax_build, nullptr, nullptr};
 
-PROTO_CMDS_RESULT SYMAX_Cmds(enum ProtoCmds cmd)
-{
-    return nrf24_member_cmds(&symax_member, cmd);
-}
+PROTO_CMDS_RESULT SYMAX_Cmds(enum ProtoCmds cmd) { return nrf24_member_cmds(&symax_member, cmd); }

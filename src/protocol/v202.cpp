@@ -22,29 +22,17 @@
 namespace {
 
 constexpr u8 PAYLOADSIZE = 16;
-constexpr u8 BIND_PACKETS = 5;
-constexpr u16 DATA_COUNTER_START = 250;
-constexpr u32 BIND_MSEC = 20;
 constexpr unsigned FIRST_DELAY = 50000;
-constexpr u16 REARM_DELAY = 150;
-constexpr u16 NOT_SENT_DELAY = 100;
-constexpr u16 PACKET_PERIOD = 4000;
+// Packets of the bind phase, the blink countdown before the first blink, the binding period in ms
+enum : u16 { BIND_PACKETS = 5, DATA_COUNTER_START = 250, BIND_MSEC = 20 };
+// Callback delays: after re-arming the chip, while a packet is not yet out, between packets
+enum : u16 { REARM_DELAY = 150, NOT_SENT_DELAY = 100, PACKET_PERIOD = 4000 };
+// Blink counts: start, LED on, LED off; above and below these the LED stops blinking
+enum : u16 { LED_BLINK_START = 0x200, LED_ALWAYS_ON = 0x201, LED_ALWAYS_OFF = 0x3F, LED_ON_ABOVE = 0x200, LED_OFF_BELOW = 0x40 };
 
-constexpr u16 LED_BLINK_START = 0x200;
-constexpr u16 LED_ALWAYS_ON = 0x201;
-constexpr u16 LED_ALWAYS_OFF = 0x3F;
-constexpr u16 LED_ON_ABOVE = 0x200;
-constexpr u16 LED_OFF_BELOW = 0x40;
-
-constexpr u16 FLAG_CAMERA = 0x0001;
-constexpr u16 FLAG_VIDEO = 0x0002;
-constexpr u16 FLAG_FLIP = 0x0004;
-constexpr u16 FLAG_LED = 0x0010;
-constexpr u16 FLAG_BIND = 0x00C0;
-constexpr u16 FLAG_HEADLESS = 0x0200;
-constexpr u16 FLAG_MAG_CAL_X = 0x0800;
-constexpr u16 FLAG_MAG_CAL_Y = 0x2000;
-constexpr u16 FLAG_JXD_EMERGENCY = 0x8000;
+// Flag bits of bytes 10 (high) and 14 (low)
+enum : u16 { FLAG_CAMERA = 0x0001, FLAG_VIDEO = 0x0002, FLAG_FLIP = 0x0004, FLAG_LED = 0x0010, FLAG_BIND = 0x00C0 };
+enum : u16 { FLAG_HEADLESS = 0x0200, FLAG_MAG_CAL_X = 0x0800, FLAG_MAG_CAL_Y = 0x2000, FLAG_JXD_EMERGENCY = 0x8000 };
 
 constexpr u8 freq_hopping[4][16] = {
     {39, 27, 57, 40, 36, 34, 46, 54, 25, 33, 41, 20, 30, 18, 45, 24},

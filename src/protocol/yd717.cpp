@@ -18,11 +18,7 @@
 
 namespace {
 
-const char *const yd717_opts[] = {
-    "Format", "YD717", "Sky Wlkr", "XinXun", "Ni Hui", "SymaX4", nullptr,
-    "USE A.ACK", "Yes", "No", nullptr,
-    nullptr,
-};
+const char *const yd717_opts[] = {"Format", "YD717", "Sky Wlkr", "XinXun", "Ni Hui", "SymaX4", nullptr, "USE A.ACK", "Yes", "No", nullptr, nullptr};
 enum { OPT_FORMAT = 0, OPT_ACK = 1 };
 enum { FORMAT_YD717 = 0, FORMAT_SKYWLKR, FORMAT_XINXUN, FORMAT_NIHUI, FORMAT_SYMAX4 };
 enum { ACK_YES = 0, ACK_NO = 1 };
@@ -44,19 +40,18 @@ static u8 payload_size()
     return Model.proto_opts[OPT_FORMAT] >= FORMAT_XINXUN ? 9 : 8;
 }
 
-static void yd717_configure(Nrf24Run *run, int)
+static void yd717_configure(Nrf24Run *run, Nrf24Link &link, int)
 {
-    run->link = yd717_link;
-    memcpy(run->link.addr, run->id, 5);
+    link = yd717_link;
+    memcpy(link.addr, run->id, 5);
     if (Model.proto_opts[OPT_ACK] == ACK_YES)
-        run->link.ack_wait = 500;
-    run->link.bind_ms = BIND_PACKETS;
+        link.ack_wait = 500;
+    link.bind_ms = BIND_PACKETS;
     bound = 0;
 }
 
-static u8 yd717_build(Nrf24Run *run, int bind)
+static u8 yd717_build(Nrf24Run *run, u8 *p, int bind)
 {
-    u8 *p = run->packet;
     const u8 len = payload_size();
     if (bind) {
         memcpy(p, run->link.addr, 5);
@@ -95,7 +90,4 @@ static u16 yd717_before_send(Nrf24Run *run, u8 status)
 static const Nrf24Member yd717_member = {{yd717_opts, 9, 5, 0, -1, 0}, -1, yd717_configure, yd717_build, nullptr,
                                          yd717_before_send};
 
-PROTO_CMDS_RESULT YD717_Cmds(enum ProtoCmds cmd)
-{
-    return nrf24_member_cmds(&yd717_member, cmd);
-}
+PROTO_CMDS_RESULT YD717_Cmds(enum ProtoCmds cmd) { return nrf24_member_cmds(&yd717_member, cmd); }
