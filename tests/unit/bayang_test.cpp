@@ -22,21 +22,14 @@ struct BayangId {
 // The shared derivation as the description gives it for Bayang.
 BayangId derive(u32 fixed_id)
 {
-    u32 state = 0xB2C54A2F;
-    if (fixed_id)
-        for (int i = 0; i < 4; i++)
-            rand32_r(&state, (u8)(fixed_id >> (8 * i)));
-    for (int i = 0; i < 4; i++)
-        rand32_r(&state, 0);
+    u32 state = nrftest::id_state(fixed_id);
     BayangId id;
     id.txid = {(u8)(state >> 8), (u8)(state >> 16), (u8)(state >> 24)};
     id.addr = {(u8)state};
-    for (int i = 0; i < 4; i++)
-        rand32_r(&state, 0);
+    state = nrftest::id_more(state);
     for (int i = 0; i < 4; i++)
         id.addr.push_back((u8)(state >> (8 * i)));
-    for (int i = 0; i < 4; i++)
-        rand32_r(&state, 0);
+    state = nrftest::id_more(state);
     const u8 c = state & 0x1F;
     id.chans = {0, (u8)(c + 0x10), (u8)(c + 0x30), (u8)(c + 0x50)};
     return id;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "config/model.h"
+#include "misc.h"
 #include "debuglog.h"
 #include "hooks/nrf_hooks.h"
 #include "telemetry.h"
@@ -92,6 +93,25 @@ inline Xn297Frame decode_xn297(const Bytes &frame, int alen, bool scrambled)
     const u16 crc = crc_bits(frame, start, end) ^ (scrambled ? kXoroutScrambled[idx] : kXoroutPlain[idx]);
     f.crc_ok = frame[end] == (crc >> 8) && frame[end + 1] == (crc & 0xFF);
     return f;
+}
+
+// The shared ID derivation, worked from its description: the state after the
+// fixed ID and four zero rounds, and (more) four more zero rounds.
+inline u32 id_state(u32 fixed_id)
+{
+    u32 state = 0xB2C54A2F;
+    if (fixed_id)
+        for (int i = 0; i < 4; i++)
+            rand32_r(&state, (u8)(fixed_id >> (8 * i)));
+    for (int i = 0; i < 4; i++)
+        rand32_r(&state, 0);
+    return state;
+}
+inline u32 id_more(u32 state)
+{
+    for (int i = 0; i < 4; i++)
+        rand32_r(&state, 0);
+    return state;
 }
 
 class NrfFixture : public ::testing::Test {

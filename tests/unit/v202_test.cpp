@@ -24,16 +24,9 @@ const u8 kRows[4][16] = {
     {34, 39, 23, 57, 52, 40, 43, 29, 24, 42, 33, 56, 16, 38, 32, 31},
 };
 
-// The shared ID derivation, worked from its description.
 u32 derived_id(u32 fixed_id)
 {
-    u32 state = 0xB2C54A2F;
-    if (fixed_id)
-        for (int i = 0; i < 4; i++)
-            rand32_r(&state, (u8)(fixed_id >> (8 * i)));
-    for (int i = 0; i < 4; i++)
-        rand32_r(&state, 0);
-    return state;
+    return nrftest::id_state(fixed_id);
 }
 
 Bytes tx_id_of(u32 id)
