@@ -411,7 +411,7 @@ static u16 bind_step()
                                                           : link.bind_end == NRF24_END_ANSWER && receive(status);
         if (done) {
             nrf24_enter_data(&run);
-            return link.period;
+            return link.period;   // the first data packet one period on
         }
     }
     if (link.answer_len && link.bind_end == NRF24_END_ANSWER)
