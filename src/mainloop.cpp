@@ -7,7 +7,12 @@
 #include "config/language.h"
 #include "config/model.h"
 #include "config/tx.h"
-#include "hooks/core_hooks.h"
+#include "autodimmer.h"
+#include "battery.h"
+#include "datalog.h"
+#include "music.h"
+#include "pages/320x240x16/pages.h"
+#include "timer.h"
 #include "inputs.h"
 #include "misc.h"
 #include "mixer.h"
@@ -84,6 +89,7 @@ void EventLoop(void)
         CLOCK_ClearPriorityReady(1 << LOW_PRIORITY);
         PAGE_Event();
         PROTOCOL_CheckDialogs();
+        MUSIC_Update();   // plays tunes asked for from the timer context
         TIMER_Update();
         TELEMETRY_Alarm();
         BATTERY_Check();

@@ -4,7 +4,7 @@
 // they have in common. Pages use gui.h only.
 
 #include "gui/gui.h"
-#include "hooks/gui_hooks.h"
+#include "music.h"
 #include "screen/lcd.h"
 
 // Navigation buttons as bits of the button mask.
