@@ -10,7 +10,7 @@
 #include <cstring>
 
 #include "config/model.h"
-#include "hooks/nrf_hooks.h"
+#include "music.h"
 #include "telemetry.h"
 #include "misc.h"
 #include "protocol/nrf24_family.h"

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "config/model.h"
-#include "hooks/nrf_hooks.h"
+#include "music.h"
 #include "telemetry.h"
 #include "misc.h"
 #include "mixer.h"

@@ -10,7 +10,7 @@
 #include <cstring>
 
 #include "config/model.h"
-#include "hooks/nrf_hooks.h"
+#include "music.h"
 #include "misc.h"
 #include "mixer.h"
 #include "protocol/nrf24_family.h"

@@ -5,6 +5,7 @@
 
 #include "nrf24_test_util.h"
 #include "protocol/nrf24_family.h"
+#include "music_private.h"
 #include "telemetry.h"
 
 namespace {
@@ -177,6 +178,48 @@ TEST_F(FamilyTest, CflieTelemetryReadsTheBatteryFromAcknowledgementPayloads)
     auto last = payloads().back();
     EXPECT_EQ(last.channel, 5);
     EXPECT_EQ(last.rf_setup & 0x28, 0x00);
+}
+
+}  // namespace
+
+namespace {
+
+struct SoundCase {
+    const char *name;
+    Protocols protocol;
+    ProtoCmdsFn handler;
+    u32 done_ms;   // clock time of the last call of the bind phase
+};
+
+class BindSoundTest : public nrftest::NrfFixture {};
+
+TEST_F(BindSoundTest, BindPhaseStartsWithTheAlarmTuneAndEndsWithDoneBinding)
+{
+    const SoundCase cases[] = {
+        {"V202", PROTOCOL_V202, V202_Cmds, 50150 + 4 * 4000},
+        {"Bayang", PROTOCOL_BAYANG, Bayang_Cmds, 500 + 11 * 450},
+        {"H8-3D", PROTOCOL_H8_3D, H8_3D_Cmds, 1000 + 9 * 450},
+        {"KN", PROTOCOL_KN, KN_Cmds, 1000 + 4 * 1000},
+    };
+    for (const auto &c : cases) {
+        music_reset_counts();
+        Model.protocol = c.protocol;
+        c.handler(PROTOCMD_BIND);
+        advance(c.done_ms - 1);
+        EXPECT_EQ(music_play_count(MUSIC_TELEMALARM1), 1u) << c.name;
+        EXPECT_EQ(music_play_count(MUSIC_DONE_BINDING), 0u) << c.name;
+        advance(1);
+        EXPECT_EQ(PROTOCOL_Binding(), 0u) << c.name;
+        EXPECT_EQ(music_play_count(MUSIC_DONE_BINDING), 1u) << c.name;
+        c.handler(PROTOCMD_DEINIT);
+    }
+    // A start without a bind phase plays nothing
+    music_reset_counts();
+    Model.protocol = PROTOCOL_KN;
+    KN_Cmds(PROTOCMD_INIT);
+    advance(10000);
+    EXPECT_EQ(music_play_count(MUSIC_TELEMALARM1), 0u);
+    EXPECT_EQ(music_play_count(MUSIC_DONE_BINDING), 0u);
 }
 
 }  // namespace

@@ -13,7 +13,7 @@
 #include "config/model.h"
 #include "misc.h"
 #include "debuglog.h"
-#include "hooks/nrf_hooks.h"
+#include "music.h"
 #include "telemetry.h"
 #include "mixer.h"
 #include "protocol/protocol.h"
