@@ -2,7 +2,7 @@
 // long-press and release events for a chain of registered handlers.
 #include "buttons.h"
 
-#include "hooks/control_hooks.h"
+#include "autodimmer.h"
 #include "misc.h"
 #include "target.h"
 #include "integer_only.h"

@@ -3,16 +3,24 @@
 #include "mainloop.h"
 
 #include "buttons.h"
+#include "config/display.h"
 #include "config/language.h"
 #include "config/model.h"
 #include "config/tx.h"
-#include "hooks/core_hooks.h"
+#include "autodimmer.h"
+#include "battery.h"
+#include "datalog.h"
+#include "music.h"
+#include "pages/320x240x16/pages.h"
+#include "timer.h"
 #include "inputs.h"
 #include "misc.h"
 #include "mixer.h"
+#include "gui/gui.h"
 #include "protocol/protocol.h"
 #include "screen/lcd.h"
 #include "target.h"
+#include "telemetry.h"
 #include "target/common/emu/emu_clock.h"
 #include "target/common/emu/host.h"
 #include "target/common/emu/radio_bus.h"
@@ -81,6 +89,7 @@ void EventLoop(void)
         CLOCK_ClearPriorityReady(1 << LOW_PRIORITY);
         PAGE_Event();
         PROTOCOL_CheckDialogs();
+        MUSIC_Update();   // plays tunes asked for from the timer context
         TIMER_Update();
         TELEMETRY_Alarm();
         BATTERY_Check();
@@ -114,6 +123,8 @@ void MAINLOOP_StartUp(void)
 
     BACKLIGHT_Brightness(Transmitter.backlight);
     LCD_Contrast(Transmitter.contrast);
+    LCD_SetFont(Display.font[DEFAULT_FONT].font);
+    LCD_SetFontColor(Display.font[DEFAULT_FONT].font_color);
 
     MUSIC_Play(MUSIC_STARTUP_TUNE);
 

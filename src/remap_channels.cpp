@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "config/model.h"
-#include "hooks/protofw_hooks.h"
+#include "datalog.h"
 #include "inputs.h"
 #include "mixer.h"
 #include "protocol/protocol.h"

@@ -3,7 +3,8 @@
 
 #include "config/model.h"
 #include "config/tx.h"
-#include "hooks/telem_hooks.h"
+#include "music.h"
+#include "pages/320x240x16/dialogs.h"
 #include "misc.h"
 #include "protocol/protocol.h"
 #include "target.h"

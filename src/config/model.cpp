@@ -9,7 +9,12 @@
 #include "config/save.h"
 #include "config/tx.h"
 #include "curves.h"
-#include "hooks/config_hooks.h"
+#include "datalog.h"
+#include "mixer_standard.h"
+#include "pages/320x240x16/main_layout.h"
+#include "pages/320x240x16/pages.h"
+#include "telemetry.h"
+#include "timer.h"
 #include "inputs.h"
 #include "misc.h"
 #include "mixer.h"
@@ -239,6 +244,17 @@ int parse_partial_int_list(const char *ptr, void *out, int max, ListKind kind, c
 int parse_int_list(const char *ptr, void *out, int max, ListKind kind)
 {
     return parse_partial_int_list(ptr, out, max, kind, nullptr);
+}
+
+// Copies a name cut to fit its field. The reader strips the spaces around a
+// value, so a cut that ends in a space drops it too: the name then reads
+// back as written.
+void copy_name(char *dst, const char *value, size_t size)
+{
+    strlcpy(dst, value, size);
+    size_t len = strlen(dst);
+    while (len > 0 && dst[len - 1] == ' ')
+        dst[--len] = 0;
 }
 
 // Sets a key of a table on the sub-record ptr; 1 when the key belongs to the table.
@@ -507,7 +523,7 @@ int handle_virtchan(struct Model *m, const char *section, const char *name, cons
         return 1;
     }
     if (MATCH_KEY("name")) {
-        strlcpy(m->virtname[idx - 1], value, sizeof(m->virtname[0]));
+        copy_name(m->virtname[idx - 1], value, sizeof(m->virtname[0]));
         return 1;
     }
     if (MATCH_KEY("template")) {
@@ -1008,7 +1024,7 @@ int ini_handler(void *user, const char *section, const char *name, const char *v
 
     if (section[0] == '\0') {
         if (MATCH_KEY("name")) {
-            strlcpy(m->name, value, sizeof(m->name) - 1);
+            copy_name(m->name, value, sizeof(m->name) - 1);
             return 1;
         }
         if (assign_int(m, _secnone, NUM_STR_ELEMS(_secnone), section, name, value))

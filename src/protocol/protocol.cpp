@@ -7,7 +7,10 @@
 
 #include "config/model.h"
 #include "config/tx.h"
-#include "hooks/protofw_hooks.h"
+#include "datalog.h"
+#include "music.h"
+#include "pages/320x240x16/dialogs.h"
+#include "telemetry.h"
 #include "inputs.h"
 #include "misc.h"
 #include "mixer.h"

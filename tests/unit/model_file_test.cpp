@@ -550,3 +550,19 @@ TEST_F(ModelFile, MixersOfAChannelWithoutTemplateAreKeptAsComplex)
 }
 
 }  // namespace
+
+namespace {
+
+// Regression: a long name cut to its field could end in a space, which the
+// next read strips, so two saves in a row differed.
+TEST_F(ModelFile, NameCutToItsFieldDropsATrailingSpace)
+{
+    EXPECT_EQ(load("name=abcdefghijklmnopqrstuv wxyz\n[virtchan1]\nname=Flap1234 XY\n"), "");
+    EXPECT_STREQ(Model.name, "abcdefghijklmnopqrstuv");
+    EXPECT_STREQ(Model.virtname[0], "Flap1234");
+    std::string first = save();
+    load(first);
+    EXPECT_EQ(save(), first);
+}
+
+}  // namespace

@@ -1,0 +1,585 @@
+// The object system: the list of widgets, their flags, drawing and
+// incremental refresh, the focus and the button dispatcher.
+#include "gui/gui.h"
+
+#include <cstring>
+
+#include "gui/gui_private.h"
+
+#define BACKGROUND_FILE "media/backgrnd.pbm"
+
+const char *const GUI_LabelStyleNames[NUM_LABEL_STYLES] = {
+    "default", "modelname", "title", "bigbox", "smallbox", "battery", "batt_alarm",
+    "tiny", "micro", "bold", "narrow", "small", "bigboxneg", "smallboxneg",
+    "dialogtitle", "dialogbody", "normalbox", "normalboxneg", "section", "textsel", "button",
+};
+
+const struct ImageMap image_map[NUM_IMAGE_MAPS] = {
+    {"media/btn_menu.pbm", 280, 24, 0, 0},
+    {"media/btn96_24.pbm", 96, 24, 0, 0},
+    {"media/btn48_24.pbm", 48, 24, 0, 0},
+    {"media/btn96_16.pbm", 96, 16, 0, 0},
+    {"media/btn64_16.pbm", 64, 16, 0, 0},
+    {"media/btn48_16.pbm", 48, 16, 0, 0},
+    {"media/btn32_16.pbm", 32, 16, 0, 0},
+    {"media/spin192.pbm", 192, 16, 0, 0},
+    {"media/spin96.pbm", 96, 16, 0, 0},
+    {"media/spin64.pbm", 64, 16, 0, 0},
+    {"media/spin32.pbm", 32, 16, 0, 0},
+    {"media/spinp96.pbm", 96, 16, 0, 0},
+    {"media/spinp64.pbm", 64, 16, 0, 0},
+    {"media/spinp32.pbm", 32, 16, 0, 0},
+    {"media/arrows16.pbm", 16, 16, 0, 0},
+    {"media/arrows16.pbm", 16, 16, 16, 0},
+    {"media/arrows16.pbm", 16, 16, 32, 0},
+    {"media/arrows16.pbm", 16, 16, 48, 0},
+};
+
+guiObject_t *objHEAD;
+guiObject_t *objSELECTED;
+guiObject_t *objTOUCHED;
+guiObject_t *objDIALOG;
+guiObject_t *objModalButton;
+guiObject_t *objACTIVE;
+u8 FullRedraw;
+
+static void (*select_notify)(guiObject_t *obj);
+static buttonAction_t button_action;
+static buttonAction_t button_modalaction;
+
+// ---------------------------------------------------------------- helpers
+static bool is_visible_selectable(const guiObject_t *obj)
+{
+    return !OBJ_IS_HIDDEN(obj) && OBJ_IS_SELECTABLE(obj);
+}
+
+static guiObject_t *first_selectable_row(guiObject_t *obj)
+{
+    if (obj && obj->Type == Scrollable)
+        return GUI_ScrollableGetNextSelectable((guiScrollable_t *)obj, nullptr);
+    return obj;
+}
+
+void gui_text_size(u8 font, const char *str, u16 *w, u16 *h)
+{
+    LCD_SetFont(gui_font(font));
+    LCD_GetStringDimensions((const u8 *)(str ? str : ""), w, h);
+}
+
+// ---------------------------------------------------------------- object list
+void connect_object(guiObject_t *obj)
+{
+    obj->flags |= OBJFLAG_USED | OBJFLAG_DIRTY;
+    obj->next = nullptr;
+    if (!objHEAD) {
+        objHEAD = obj;
+        return;
+    }
+    guiObject_t *tail = objHEAD;
+    while (tail->next)
+        tail = tail->next;
+    tail->next = obj;
+}
+
+void GUI_RemoveObj(guiObject_t *obj)
+{
+    if (!obj)
+        return;
+    switch (obj->Type) {
+    case Dialog:
+        GUI_HandleModalButtons(0);
+        GUI_RemoveHierObjects(obj->next);
+        objDIALOG = nullptr;
+        break;
+    case Keyboard:
+        BUTTON_UnregisterCallback(&((guiKeyboard_t *)obj)->action);
+        break;
+    case Scrollbar:
+        BUTTON_UnregisterCallback(&((guiScrollbar_t *)obj)->action);
+        break;
+    case Scrollable:
+        gui_remove_scrollable((guiScrollable_t *)obj);
+        break;
+    default:
+        break;
+    }
+    if (objTOUCHED == obj)
+        objTOUCHED = nullptr;
+    if (objSELECTED == obj)
+        objSELECTED = nullptr;
+    // A removed selector cannot stay in editing mode, nor a removed button stay the dialog's default.
+    if (objACTIVE == obj)
+        objACTIVE = nullptr;
+    if (objModalButton == obj)
+        objModalButton = nullptr;
+    obj->flags &= (u8)~OBJFLAG_USED;
+
+    for (guiObject_t **p = &objHEAD; *p; p = &(*p)->next) {
+        if (*p == obj) {
+            *p = obj->next;
+            break;
+        }
+    }
+    FullRedraw = objHEAD ? REDRAW_IF_NOT_MODAL : REDRAW_EVERYTHING;
+}
+
+void GUI_RemoveAllObjects(void)
+{
+    while (objHEAD)
+        GUI_RemoveObj(objHEAD);
+    FullRedraw = REDRAW_EVERYTHING;
+}
+
+void GUI_RemoveHierObjects(guiObject_t *obj)
+{
+    if (!obj)
+        return;
+    if (obj == objHEAD) {
+        GUI_RemoveAllObjects();
+        return;
+    }
+    guiObject_t *o = objHEAD;
+    while (o && o != obj)
+        o = o->next;
+    if (!o)
+        return;
+    // Remove from the tail so a dialog's buttons go before the dialog.
+    for (;;) {
+        guiObject_t *tail = objHEAD;
+        while (tail->next)
+            tail = tail->next;
+        GUI_RemoveObj(tail);
+        if (tail == obj)
+            break;
+    }
+    FullRedraw = REDRAW_IF_NOT_MODAL;
+}
+
+u8 GUI_IsEmpty(void)
+{
+    return objHEAD == nullptr;
+}
+
+// ---------------------------------------------------------------- flags and state
+void GUI_SetHidden(guiObject_t *obj, u8 state)
+{
+    if (!state == !OBJ_IS_HIDDEN(obj))
+        return;
+    if (state)
+        obj->flags |= OBJFLAG_HIDDEN;
+    else
+        obj->flags &= (u8)~OBJFLAG_HIDDEN;
+    OBJ_SET_DIRTY(obj);
+}
+
+void _GUI_Redraw(guiObject_t *obj)
+{
+    if (obj)
+        OBJ_SET_DIRTY(obj);
+}
+
+void GUI_RedrawAllObjects(void)
+{
+    FullRedraw = REDRAW_EVERYTHING;
+}
+
+void GUI_SetSelectable(guiObject_t *obj, u8 state)
+{
+    if (state) {
+        obj->flags |= OBJFLAG_SELECTABLE;
+        return;
+    }
+    obj->flags &= (u8)~OBJFLAG_SELECTABLE;
+    if (obj == objSELECTED) {
+        objSELECTED = nullptr;
+        OBJ_SET_DIRTY(obj);
+    }
+}
+
+u8 GUI_IsSelectable(guiObject_t *obj)
+{
+    return OBJ_IS_SELECTABLE(obj) ? 1 : 0;
+}
+
+u8 GUI_ObjectNeedsRedraw(guiObject_t *obj)
+{
+    return OBJ_IS_DIRTY(obj) ? 1 : 0;
+}
+
+guiObject_t *GUI_IsModal(void)
+{
+    if (objDIALOG)
+        return objDIALOG;
+    for (guiObject_t *o = objHEAD; o; o = o->next) {
+        if (OBJ_IS_USED(o) && (o->flags & OBJFLAG_MODAL) && !OBJ_IS_HIDDEN(o))
+            return o;
+    }
+    return nullptr;
+}
+
+void GUI_GetSize(guiObject_t *obj, int *width, int *height)
+{
+    *width = obj->box.width;
+    *height = obj->box.height;
+}
+
+// ---------------------------------------------------------------- selection
+guiObject_t *GUI_GetSelected(void)
+{
+    return objSELECTED;
+}
+
+guiObject_t *GUI_SetSelected(guiObject_t *obj)
+{
+    if (!obj || obj == objSELECTED)
+        return obj;
+    if (objSELECTED)
+        OBJ_SET_DIRTY(objSELECTED);
+    objSELECTED = obj;
+    if (select_notify)
+        select_notify(obj);
+    OBJ_SET_DIRTY(obj);
+    return obj;
+}
+
+void GUI_Select1stSelectableObj(void)
+{
+    for (guiObject_t *o = objHEAD; o; o = o->next) {
+        if (OBJ_IS_SELECTABLE(o)) {
+            GUI_SetSelected(o);
+            return;
+        }
+    }
+}
+
+void GUI_SelectionNotify(void (*notify_cb)(guiObject_t *obj))
+{
+    select_notify = notify_cb;
+}
+
+guiObject_t *GUI_GetNextSelectable(guiObject_t *obj)
+{
+    if (!objHEAD)
+        return nullptr;
+    if (obj && (obj->flags & OBJFLAG_IN_LIST)) {
+        guiScrollable_t *list = GUI_FindScrollableParent(obj);
+        if (list) {
+            guiObject_t *row_obj = GUI_ScrollableGetNextSelectable(list, obj);
+            if (row_obj)
+                return row_obj;
+            obj = &list->header;
+        }
+    }
+    guiObject_t *start;
+    if (obj) {
+        start = obj->next;
+    } else {
+        guiObject_t *modal = GUI_IsModal();
+        start = modal ? modal : objHEAD;
+    }
+    for (guiObject_t *o = start; o; o = o->next) {
+        if (is_visible_selectable(o))
+            return first_selectable_row(o);
+    }
+    return obj ? GUI_GetNextSelectable(nullptr) : nullptr;
+}
+
+guiObject_t *GUI_GetPrevSelectable(guiObject_t *obj)
+{
+    if (obj && (obj->flags & OBJFLAG_IN_LIST)) {
+        guiScrollable_t *list = GUI_FindScrollableParent(obj);
+        if (list) {
+            guiObject_t *row_obj = GUI_ScrollableGetPrevSelectable(list, obj);
+            if (row_obj)
+                return row_obj;
+            obj = &list->header;
+        }
+    }
+    guiObject_t *modal = GUI_IsModal();
+    guiObject_t *found = nullptr;
+    for (guiObject_t *o = modal ? modal : objHEAD; o && o != obj; o = o->next) {
+        if (is_visible_selectable(o))
+            found = o;
+    }
+    if (!found && obj) {
+        for (guiObject_t *o = obj->next; o; o = o->next) {
+            if (is_visible_selectable(o))
+                found = o;
+        }
+    }
+    if (!found)
+        found = obj;
+    if (found && found->Type == Scrollable)
+        return GUI_ScrollableGetPrevSelectable((guiScrollable_t *)found, nullptr);
+    return found;
+}
+
+// ---------------------------------------------------------------- drawing
+void GUI_DrawBackground(u16 x, u16 y, u16 w, u16 h)
+{
+    if (w == 0 || h == 0)
+        return;
+    // During a full redraw the whole screen is repainted once; partial restores are dropped.
+    if (FullRedraw != REDRAW_ONLY_DIRTY && !(w == LCD_WIDTH && h == LCD_HEIGHT))
+        return;
+    if (objDIALOG)
+        GUI_DialogDrawBackground(x, y, w, h);
+    else
+        LCD_DrawWindowedImageFromFile(x, y, BACKGROUND_FILE, (s16)w, (s16)h, x, y);
+}
+
+void GUI_DrawImageHelper(u16 x, u16 y, const struct ImageMap *map, u8 idx)
+{
+    if (!map)
+        return;
+    LCD_DrawWindowedImageFromFile(x, y, map->file, (s16)map->width, (s16)map->height, map->x_off,
+                                  (u16)(map->y_off + map->height * idx));
+}
+
+static void draw_focus_frame(const guiObject_t *obj)
+{
+    const struct guiBox *b = &obj->box;
+    for (int i = 0; i < Display.select_width; i++) {
+        int w = b->width - 2 * i;
+        int h = b->height - 2 * i;
+        if (w <= 0 || h <= 0)
+            break;
+        LCD_DrawRect((u16)(b->x + i), (u16)(b->y + i), (u16)w, (u16)h, Display.select_color);
+    }
+}
+
+void GUI_DrawObject(guiObject_t *obj)
+{
+    switch (obj->Type) {
+    case Button: GUI_DrawButton((guiButton_t *)obj); break;
+    case Label: GUI_DrawLabel((guiLabel_t *)obj); break;
+    case Image: GUI_DrawImage((guiImage_t *)obj); break;
+    case Dialog: GUI_DrawDialog((guiDialog_t *)obj); break;
+    case XYGraph: GUI_DrawXYGraph((guiXYGraph_t *)obj); break;
+    case BarGraph: GUI_DrawBarGraph((guiBarGraph_t *)obj); break;
+    case TextSelect: GUI_DrawTextSelect((guiTextSelect_t *)obj); break;
+    case Keyboard: GUI_DrawKeyboard((guiKeyboard_t *)obj); break;
+    case Scrollbar: GUI_DrawScrollbar((guiScrollbar_t *)obj); break;
+    case Scrollable: GUI_DrawScrollable((guiScrollable_t *)obj); break;
+    case Rect: GUI_DrawRect((guiRect_t *)obj); break;
+    case UnknownGUI:
+    case CheckBox:
+    case Dropdown:
+        break;
+    }
+    if (obj == objSELECTED && obj->Type != Scrollable)
+        draw_focus_frame(obj);
+    obj->flags &= (u8)~OBJFLAG_DIRTY;
+}
+
+void GUI_DrawObjects(void)
+{
+    for (guiObject_t *o = objHEAD; o; o = o->next) {
+        if (OBJ_IS_HIDDEN(o))
+            o->flags &= (u8)~OBJFLAG_DIRTY;
+        else
+            GUI_DrawObject(o);
+    }
+}
+
+void GUI_DrawScreen(void)
+{
+    GUI_DrawBackground(0, 0, LCD_WIDTH, LCD_HEIGHT);
+    FullRedraw = REDRAW_IF_NOT_MODAL;
+    GUI_DrawObjects();
+    FullRedraw = REDRAW_ONLY_DIRTY;
+    LCD_ForceUpdate();
+}
+
+void _GUI_RefreshScreen(guiObject_t *list)
+{
+    guiObject_t *modal = GUI_IsModal();
+    if (FullRedraw != REDRAW_ONLY_DIRTY) {
+        if (!modal || modal->Type != Dialog || FullRedraw == REDRAW_EVERYTHING) {
+            GUI_DrawScreen();
+            return;
+        }
+        // Under an open dialog only the dialog and what follows it are drawn.
+        FullRedraw = REDRAW_ONLY_DIRTY;
+    }
+    guiObject_t *start = list ? list : (modal ? modal : objHEAD);
+    for (guiObject_t *o = start; o; o = o->next) {
+        if (OBJ_IS_HIDDEN(o) && OBJ_IS_DIRTY(o)) {
+            GUI_DrawBackground(o->box.x, o->box.y, o->box.width, o->box.height);
+            o->flags &= (u8)~OBJFLAG_DIRTY;
+        }
+    }
+    for (guiObject_t *o = start; o; o = o->next) {
+        if (OBJ_IS_HIDDEN(o))
+            continue;
+        if (o->Type == Scrollable && ((guiScrollable_t *)o)->head) {
+            _GUI_RefreshScreen(((guiScrollable_t *)o)->head);
+        } else if (OBJ_IS_DIRTY(o)) {
+            if (OBJ_IS_TRANSPARENT(o))
+                GUI_DrawBackground(o->box.x, o->box.y, o->box.width, o->box.height);
+            GUI_DrawObject(o);
+        }
+    }
+}
+
+void GUI_RefreshScreen(void)
+{
+    _GUI_RefreshScreen(nullptr);
+    LCD_ForceUpdate();
+}
+
+// ---------------------------------------------------------------- buttons and inputs
+u8 GUI_ObjButton(guiObject_t *obj, u32 buttons, u32 flags)
+{
+    s8 press_type = (flags & BUTTON_RELEASE) ? -1 : (flags & BUTTON_LONGPRESS) ? 1 : 0;
+    if (OBJ_IS_HIDDEN(obj))
+        return 0;
+    switch (obj->Type) {
+    case UnknownGUI:
+    case CheckBox:
+    case Dropdown:
+    case Dialog:
+    case BarGraph:
+    case Rect:
+        return 0;
+    case TextSelect:
+        GUI_PressTextSelect((guiTextSelect_t *)obj, buttons, press_type);
+        return 1;
+    default:
+        break;
+    }
+    if (!(buttons & GUI_BUT_ENTER))
+        return 0;
+    switch (obj->Type) {
+    case Label:
+        objTOUCHED = obj;
+        return GUI_TouchLabel((guiLabel_t *)obj, nullptr, press_type);
+    case Image:
+        objTOUCHED = obj;
+        return GUI_TouchImage((guiImage_t *)obj, nullptr, press_type);
+    case Button:
+        objTOUCHED = obj;
+        return GUI_TouchButton((guiButton_t *)obj, press_type);
+    default:
+        return 0;
+    }
+}
+
+static void drop_focus(void)
+{
+    OBJ_SET_DIRTY(objSELECTED);
+    objSELECTED = nullptr;
+    if (select_notify)
+        select_notify(nullptr);
+}
+
+static u32 handle_buttons(u32 buttons, u32 flags, void *data)
+{
+    (void)data;
+    u32 modal = GUI_IsModal() ? 1 : 0;
+    const bool release = flags & BUTTON_RELEASE;
+    const bool longpress = flags & BUTTON_LONGPRESS;
+
+    if (objACTIVE) {
+        // Editing mode: up and down step the value.
+        if (buttons & GUI_BUT_UP)
+            buttons = (buttons & ~GUI_BUT_UP) | GUI_BUT_LEFT;
+        if (buttons & GUI_BUT_DOWN)
+            buttons = (buttons & ~GUI_BUT_DOWN) | GUI_BUT_RIGHT;
+        if ((buttons & GUI_BUT_ENTER) && release) {
+            objACTIVE = nullptr;
+        } else if ((buttons & GUI_BUT_EXIT) && release) {
+            objACTIVE = nullptr;
+            return 1;
+        }
+    } else if (objSELECTED && objSELECTED->Type == TextSelect && (buttons & GUI_BUT_ENTER)) {
+        // The first enter on a value selector only starts editing mode.
+        if (release)
+            objACTIVE = objSELECTED;
+        return 1;
+    }
+
+    if (buttons & (GUI_BUT_LEFT | GUI_BUT_RIGHT | GUI_BUT_ENTER)) {
+        if (objSELECTED)
+            return (GUI_ObjButton(objSELECTED, buttons, flags) || modal) ? 1 : 0;
+        return modal;
+    }
+    if ((release || longpress) && (buttons & (GUI_BUT_UP | GUI_BUT_DOWN))) {
+        guiObject_t *obj;
+        if ((buttons & GUI_BUT_DOWN) || !objSELECTED)
+            obj = GUI_GetNextSelectable(objSELECTED);
+        else
+            obj = GUI_GetPrevSelectable(objSELECTED);
+        if (obj && obj != objSELECTED)
+            GUI_SetSelected(obj);
+        return 1;
+    }
+    if (release && (buttons & GUI_BUT_EXIT) && objSELECTED) {
+        if (objDIALOG)
+            gui_dialog_cancel();
+        else
+            drop_focus();
+        return 1;
+    }
+    if (release || longpress)
+        return 1;
+    if ((buttons & GUI_BUT_EXIT) && !objSELECTED)
+        return modal;
+    return 1;
+}
+
+void GUI_HandleButtons(u8 enable)
+{
+    if (enable)
+        BUTTON_RegisterCallback(&button_action, GUI_NAV_BUTTONS,
+                                BUTTON_PRESS | BUTTON_RELEASE | BUTTON_LONGPRESS | BUTTON_PRIORITY,
+                                handle_buttons, nullptr);
+    else
+        BUTTON_UnregisterCallback(&button_action);
+}
+
+void GUI_HandleModalButtons(u8 enable)
+{
+    if (enable)
+        BUTTON_RegisterCallback(&button_modalaction, 0xFFFFFFFFu,
+                                BUTTON_PRESS | BUTTON_RELEASE | BUTTON_LONGPRESS | BUTTON_PRIORITY,
+                                handle_buttons, nullptr);
+    else
+        BUTTON_UnregisterCallback(&button_modalaction);
+}
+
+u32 GUI_GetRemappedButtons(void)
+{
+    return objACTIVE ? (GUI_BUT_UP | GUI_BUT_DOWN) : 0;
+}
+
+void GUI_HandleInput(int source, int value)
+{
+    if (!objSELECTED || objSELECTED->Type != TextSelect)
+        return;
+    guiTextSelect_t *select = (guiTextSelect_t *)objSELECTED;
+    if (!select->InputValueCB)
+        return;
+    select->InputValueCB(objSELECTED, source, value, select->cb_data);
+    OBJ_SET_DIRTY(objSELECTED);
+}
+
+u8 GUI_CheckTouch(struct touch *coords, u8 long_press)
+{
+    (void)coords;
+    (void)long_press;
+    return 0;
+}
+
+void GUI_TouchRelease(void)
+{
+}
+
+void GUI_ResetForTest(void)
+{
+    GUI_HandleButtons(0);
+    GUI_HandleModalButtons(0);
+    objHEAD = objSELECTED = objTOUCHED = objDIALOG = objModalButton = objACTIVE = nullptr;
+    FullRedraw = REDRAW_ONLY_DIRTY;
+    select_notify = nullptr;
+}
