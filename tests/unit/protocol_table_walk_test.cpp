@@ -27,7 +27,7 @@ namespace {
 
 // Flip to true once every module of the table is in the build: a protocol
 // without a handler then fails instead of being skipped.
-constexpr bool kEveryProtocolHasAHandler = false;
+constexpr bool kEveryProtocolHasAHandler = true;
 
 constexpr u32 kRunMs = 60000;          // each phase: many packet periods of every protocol
 constexpr u32 kStepMs = 1000;          // channels move this often
