@@ -60,7 +60,8 @@ static bool is_excluded(unsigned src)
 
 static bool same_switch(unsigned a, unsigned b)
 {
-    return switch_positions[a - INP_SWA0].name == switch_positions[b - INP_SWA0].name;
+    // Same switch = same first position (no reliance on merged string literals).
+    return a - switch_positions[a - INP_SWA0].pos == b - switch_positions[b - INP_SWA0].pos;
 }
 
 static char *source_name(char *str, unsigned src, bool use_virtname, bool abbrev_switch)
@@ -106,7 +107,7 @@ static bool name_matches(const char *a, const char *b)
         bool same = ca == cb;
         if (!same) {
             char hi = ca > cb ? ca : cb, lo = ca > cb ? cb : ca;
-            same = (hi >= 'a' && hi - lo == 32) || (hi == '_' && lo == ' ');
+            same = (hi >= 'a' && hi <= 'z' && hi - lo == 32) || (hi == '_' && lo == ' ');
         }
         if (!same)
             return false;
@@ -176,8 +177,15 @@ unsigned INPUT_GetAbbrevSource(unsigned origval, unsigned newval, int dir)
     int skip = dir > 0 ? 1 : -1;
     for (;;) {
         int pos = INPUT_SwitchPos(newval);
-        if (pos > 0)
-            newval = dir > 0 ? newval + INPUT_NumSwitchPos(newval) - pos : newval - pos;
+        if (pos > 0 && dir > 0) {
+            // With excluded positions the counted positions may not reach past this one;
+            // never step back then, or a wholly excluded switch would be visited forever.
+            int count = INPUT_NumSwitchPos(newval);
+            if (count > pos)
+                newval += count - pos;
+        } else if (pos > 0) {
+            newval -= pos;
+        }
         if (!is_excluded(newval))
             return newval;
         newval += skip;

@@ -179,6 +179,21 @@ TEST_F(InputsTest, SelectSourceSkipsExcludedInputs)
     EXPECT_EQ(INPUT_NumSwitchPos(13), 2);
 }
 
+TEST_F(InputsTest, AbbrevSourceStepsOverAWhollyExcludedSwitch)
+{
+    // Without its positions SW D counts 0 positions: stepping up must still end past it.
+    Transmitter.ignore_src = (1u << INP_SWD0) | (1u << INP_SWD1);
+    EXPECT_EQ(INPUT_GetAbbrevSource(INP_SWC0, INP_SWC1, +1), (unsigned)INP_SWE0);
+    EXPECT_EQ(INPUT_SelectAbbrevSource(INP_SWC0, +1), (unsigned)INP_SWE0);
+    EXPECT_EQ(INPUT_SelectAbbrevSource(INP_SWE0, -1), (unsigned)INP_SWC0);
+    // SW C with only position 0 left: the step goes on to SW D.
+    Transmitter.ignore_src = (1u << INP_SWC1) | (1u << INP_SWC2);
+    EXPECT_EQ(INPUT_SelectAbbrevSource(INP_SWC0, +1), (unsigned)INP_SWD0);
+    // Only the last position excluded: the counted positions still lead to the next switch.
+    Transmitter.ignore_src = 1u << INP_SWC2;
+    EXPECT_EQ(INPUT_SelectAbbrevSource(INP_SWC0, +1), (unsigned)INP_SWD0);
+}
+
 TEST_F(InputsTest, SelectInputKeepsInversionAndReportsChange)
 {
     u8 changed = 0;
@@ -204,6 +219,15 @@ TEST_F(InputsTest, SourceNamesParseBackToTheirNumbers)
     EXPECT_EQ(INPUT_GetSourceFromName("SW Z0"), -1);
     EXPECT_EQ(INPUT_GetSourceFromName(""), -1);
     EXPECT_EQ(INPUT_MapSourceName(0, nullptr), nullptr);
+}
+
+TEST_F(InputsTest, SourceNamesIgnoreCaseOfLettersOnly)
+{
+    // Only letters differ by case; other characters 32 apart ('_' and DEL, '[' and '{') are different.
+    EXPECT_EQ(INPUT_GetSourceFromName("Right_H"), 1);
+    EXPECT_EQ(INPUT_GetSourceFromName("RIGHT\x7fH"), -1);
+    EXPECT_EQ(INPUT_GetSourceFromName("LEFT\x7fV"), -1);
+    EXPECT_EQ(INPUT_GetSourceFromName("ch\x11"), -1);
 }
 
 TEST_F(InputsTest, FirstCheckReportsTheFirstSwitchPositionThatIsOn)
