@@ -1053,10 +1053,18 @@ TEST_P(Dsm2RxErrorTest, ReceiveErrorsAreIgnored)
     EXPECT_EQ(count(xfers, {CYRF_09_RX_COUNT, 0x00}), 0);
 }
 
-// 10 then 01: together 011; 110: error bit 2; 00: nothing; 11
+// 10 then 01: together 011; 110: error bit 2; 00: nothing; 11; 00 is not read a second time
 INSTANTIATE_TEST_SUITE_P(RxStatus, Dsm2RxErrorTest,
                          ::testing::Values(std::pair<u8, u8>{0x02, 0x01}, std::pair<u8, u8>{0x06, 0x06},
-                                           std::pair<u8, u8>{0x00, 0x00}, std::pair<u8, u8>{0x03, 0x00}));
+                                           std::pair<u8, u8>{0x00, 0x00}, std::pair<u8, u8>{0x03, 0x00},
+                                           std::pair<u8, u8>{0x00, 0x02}));
+
+TEST_F(Dsm2TelemetryTest, BitsAboveTheLowThreeDoNotStopAPacket)
+{
+    receive(words(0x03, {0x0321}), 0x8A, 0x40);
+    EXPECT_EQ(count(xfers, {CYRF_07_RX_IRQ_STATUS, 0x00}), 2);
+    EXPECT_EQ(Telemetry.value[TELEM_DSM_AMPS1], 0x0321);
+}
 
 struct DirectCase {
     const char *name;
