@@ -805,9 +805,10 @@ TEST_F(Dsm2Test, WaitForASendPollsTheIrqStatusUntilItCompletes)
 }
 
 // The bus lines of one hop set-up: channel, CRC seed (low, high), SOP code, data code.
-std::vector<std::string> hop_lines(int ch, u16 seed)
+std::vector<std::string> hop_lines(int ch, u16 seed, int row = -1)
 {
-    const int row = (ch - 2) % 5;
+    if (row < 0)
+        row = (ch - 2) % 5;   // DSMX
     return {radio::hex({W | CYRF_00_CHANNEL, (u8)ch}), radio::hex({W | CYRF_15_CRC_SEED_LSB, (u8)seed}),
             radio::hex({W | CYRF_16_CRC_SEED_MSB, (u8)(seed >> 8)}),
             radio::hex(cat({W | CYRF_22_SOP_CODE}, pn(row, id_sop_col()))),
@@ -910,7 +911,7 @@ TEST_F(Dsm2FrameTest, TwoPacketFrameWithTelemetryIsExactOnTheBus)
     EXPECT_EQ(by_time(), want);
 }
 
-TEST_F(Dsm2FrameTest, TwoPacketFrameWithoutTelemetryIsExactOnTheBus)
+TEST_F(Dsm2FrameTest, Dsm2TwoPacketFrameWithoutTelemetryIsExactOnTheBus)
 {
     Model.num_channels = 8;
     Model.protocol = PROTOCOL_DSM2;
@@ -918,21 +919,24 @@ TEST_F(Dsm2FrameTest, TwoPacketFrameWithoutTelemetryIsExactOnTheBus)
     advance(20000 - 1);
     xfers.clear();
     advance(kFrame);
-    auto grouped = by_time();
-    ASSERT_EQ(grouped.size(), 8u);
-    const u32 times[8] = {20000, 21550, 24010, 25560, 31000, 32550, 35010, 36560};
-    for (size_t i = 0; i < grouped.size(); i++)
-        EXPECT_EQ(grouped[i].first, times[i]) << i;
-    EXPECT_EQ(grouped[0].second, send_lines());
-    // No stuck-chip check without the return link: only the 20 polls and the hop
-    EXPECT_EQ(std::vector<std::string>(grouped[1].second.begin(), grouped[1].second.begin() + 20),
-              repeat("04 00", 20));
-    ASSERT_EQ(grouped[1].second.size(), 25u);
-    EXPECT_EQ(grouped[1].second[20].substr(0, 2), "80");
-    EXPECT_EQ(std::vector<std::string>(grouped[3].second.begin(), grouped[3].second.begin() + 22),
-              repeat("04 00", 21) + std::vector<std::string>{"83 2f"});
-    EXPECT_EQ(grouped[3].second.size(), 27u);
-    EXPECT_EQ(grouped[7].second.size(), 26u);   // 21 polls and the hop, no power write
+    // The two channels the scan chose, in turn; DSM2 takes the pn row from the channel itself
+    auto s = sends();
+    ASSERT_EQ(s.size(), 4u);
+    const int b = s[1].channel, a = s[2].channel;   // the first hop was before the capture
+    ASSERT_NE(a, b);
+    const u16 crc = id_crc();
+    const std::vector<std::string> check = repeat("04 00", 20);
+    const std::vector<std::pair<u32, std::vector<std::string>>> want = {
+        {20000, send_lines()},
+        {21550, check + hop_lines(b, (u16)~crc, b % 5)},
+        {24010, send_lines()},
+        {25560, repeat("04 00", 21) + std::vector<std::string>{"83 2f"} + hop_lines(a, crc, a % 5)},
+        {31000, send_lines()},
+        {32550, check + hop_lines(b, (u16)~crc, b % 5)},
+        {35010, send_lines()},
+        {36560, repeat("04 00", 21) + hop_lines(a, crc, a % 5)},
+    };
+    EXPECT_EQ(by_time(), want);
 }
 
 // ---------------------------------------------------------------- stuck chip
