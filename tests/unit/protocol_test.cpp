@@ -47,6 +47,7 @@ protected:
             PROTOCOL_SetTestHandler(p, nullptr);
         MIXER_Init();
         PROTOCOL_DeInit();
+        PROTOCOL_Load(1);                        // PROTOCOL_NONE: no handler left from before
     }
     void TearDown() override
     {
