@@ -40,10 +40,29 @@ void idle_until(double t_end)
         CLOCK_SleepUntilReady(100);
     }
 }
+// The host's own price of waking a thread every millisecond, with no work
+// at all: the floor under the clock's CPU share on this machine.
+double bare_wake_share(double seconds)
+{
+    timespec next;
+    clock_gettime(CLOCK_MONOTONIC, &next);
+    double cpu0 = cpu_s(RUSAGE_THREAD);
+    int n = (int)(seconds * 1000);
+    for (int i = 0; i < n; i++) {
+        next.tv_nsec += 1000000;
+        if (next.tv_nsec >= 1000000000) {
+            next.tv_nsec -= 1000000000;
+            next.tv_sec++;
+        }
+        clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &next, nullptr);
+    }
+    return 100.0 * (cpu_s(RUSAGE_THREAD) - cpu0) / seconds;
+}
 }  // namespace
 
 int main()
 {
+    double floor_share = bare_wake_share(3.0);
     static std::vector<u32> lateness(20000);
     CLOCK_Init();
     // Let the timer start (first tick after 100 ms) before measuring.
@@ -81,5 +100,6 @@ int main()
     printf("clock CPU share:           %.2f %% of one core (timer thread %.2f %%, main thread %.2f %%)\n",
            100.0 * (cpu1 - cpu0) / wall, 100.0 * ((cpu1 - cpu0) - (main1 - main0)) / wall,
            100.0 * (main1 - main0) / wall);
+    printf("host floor:                %.2f %% of one core (a bare thread waking every 1 ms)\n", floor_share);
     return 0;
 }

@@ -14,6 +14,9 @@
 #include "target/common/emu/host.h"
 #include "target/common/emu/radio_bus.h"
 #include "target/headless/headless.h"
+#ifdef HAVE_HOST_FLTK
+#include "target/common/emu/fltk/fltk_host.h"
+#endif
 
 namespace {
 
@@ -73,10 +76,12 @@ int main(int argc, char **argv)
         tfp_printf("emu_at9: --script needs --headless\n");
         return 2;
     }
+#ifndef HAVE_HOST_FLTK
     if (!opt.headless) {
-        // The window host joins here once it is built; until then run headless.
         tfp_printf("emu_at9: no emulator window in this build, running headless\n");
+        opt.headless = true;
     }
+#endif
 
     // Paths given on the command line are relative to where we were started.
     if (!HEADLESS_Setup(opt.script)) {
@@ -100,6 +105,10 @@ int main(int argc, char **argv)
 
     if (opt.manual_clock)
         CLOCK_UseManualClock();
+#ifdef HAVE_HOST_FLTK
+    HOST_Use(opt.headless ? HEADLESS_Host() : FLTK_Host());
+#else
     HOST_Use(HEADLESS_Host());
+#endif
     MAINLOOP_Main();
 }

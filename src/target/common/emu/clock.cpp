@@ -9,6 +9,7 @@
 #include <sched.h>
 #include <sys/prctl.h>
 #include <linux/futex.h>
+#include <poll.h>
 #include <semaphore.h>
 #include <signal.h>
 #include <sys/syscall.h>
@@ -350,6 +351,34 @@ void CLOCK_SleepUntilReady(u32 max_ms)
         syscall(SYS_futex, &wake_seq, FUTEX_WAIT_PRIVATE, seq, &rel, nullptr, 0);
     }
     // A tick running now finishes before the main thread goes on.
+    for (;;) {
+        int expect = MAIN_IDLE;
+        if (main_state.compare_exchange_weak(expect, MAIN_RUNNING))
+            break;
+        sched_yield();
+    }
+}
+
+void CLOCK_WaitFd(int fd, u32 max_ms)
+{
+    if (manual_clock) {
+        CLOCK_SleepUntilReady(max_ms);
+        return;
+    }
+    // Idle while the host waits: ticks run without interrupting the main
+    // thread, and they do not end the wait either.
+    timespec end = now_monotonic();
+    add_ns(end, (long)max_ms * NSEC_PER_MSEC);
+    main_state.store(MAIN_IDLE);
+    for (;;) {
+        s64 left = ns_between(now_monotonic(), end);
+        if (left <= 0)
+            break;
+        pollfd p = {fd, POLLIN, 0};
+        int r = poll(&p, 1, (int)((left + NSEC_PER_MSEC - 1) / NSEC_PER_MSEC));
+        if (r != 0 && !(r < 0 && errno == EINTR))
+            break;
+    }
     for (;;) {
         int expect = MAIN_IDLE;
         if (main_state.compare_exchange_weak(expect, MAIN_RUNNING))

@@ -1,0 +1,99 @@
+// The buzzer of the window host: a PortAudio output stream of 2 channels of
+// 32-bit float samples at 44100 Hz, 64 frames a buffer, filled from the
+// shared sample generator. Everything but the sample callback runs in the
+// main context; the callback runs on PortAudio's audio thread.
+#include <portaudio.h>
+
+#include "misc.h"
+#include "target/common/emu/fltk/fltk_host.h"
+#include "target/common/emu/sound.h"
+
+// ---------------------------------------------------------------- constants
+namespace {
+constexpr int CHANNELS = 2;
+constexpr unsigned long FRAMES_PER_BUFFER = 64;
+
+// ---------------------------------------------------------------- module state
+PaStreamParameters outputParameters;
+PaStream *stream;
+bool initialised;
+
+// ---------------------------------------------------------------- private helpers
+
+// Audio context: one buffer of frames; the stream completes when the tune ends.
+int paCallback(const void *, void *output, unsigned long frames, const PaStreamCallbackTimeInfo *,
+               PaStreamCallbackFlags, void *)
+{
+    return SOUND_FillBuffer(static_cast<float *>(output), frames) ? paComplete : paContinue;
+}
+
+void terminate()
+{
+    if (initialised)
+        Pa_Terminate();
+    initialised = false;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- public functions
+
+int FLTK_SoundOpen(void)
+{
+    stream = nullptr;
+    if (Pa_Initialize() != paNoError) {
+        tfp_printf("Sound initialization failed.  Disabling sound\n");
+        Pa_Terminate();
+        return 0;
+    }
+    initialised = true;
+    outputParameters = PaStreamParameters{};
+    outputParameters.device = Pa_GetDefaultOutputDevice();
+    const PaDeviceInfo *info =
+        outputParameters.device == paNoDevice ? nullptr : Pa_GetDeviceInfo(outputParameters.device);
+    if (!info) {
+        tfp_printf("Error: No default output device.\n");
+        terminate();
+        return 0;
+    }
+    outputParameters.channelCount = CHANNELS;
+    outputParameters.sampleFormat = paFloat32;
+    outputParameters.suggestedLatency = info->defaultLowOutputLatency;
+    outputParameters.hostApiSpecificStreamInfo = nullptr;
+    return 1;
+}
+
+int FLTK_SoundStart(void)
+{
+    if (!initialised)
+        return 0;
+    PaError err = Pa_OpenStream(&stream, nullptr, &outputParameters, SOUND_SAMPLE_RATE, FRAMES_PER_BUFFER,
+                                paClipOff, paCallback, &paData);
+    if (err != paNoError) {
+        stream = nullptr;
+        terminate();
+        return 0;
+    }
+    if (Pa_StartStream(stream) != paNoError) {
+        Pa_CloseStream(stream);
+        stream = nullptr;
+        terminate();
+        return 0;
+    }
+    return 1;
+}
+
+void FLTK_SoundStop(void)
+{
+    if (!stream)
+        return;
+    Pa_StopStream(stream);
+    Pa_CloseStream(stream);
+    stream = nullptr;
+}
+
+void FLTK_SoundClose(void)
+{
+    FLTK_SoundStop();
+    terminate();
+}

@@ -1,0 +1,150 @@
+# Helpers of the window tests: a private X server (Xvfb) started by the test
+# itself, the emulator window on a copy of the shipped file system, key
+# presses through xdotool and window captures through ImageMagick.
+# Every wait is bounded, so a broken window fails the test instead of hanging.
+#
+# Use:  source window_lib.bash; win_setup "$1" "$2"   (emu_at9, source dir)
+
+set -u
+
+WIN_MAIN_GEOMETRY=660x383   # the emulator window
+IMAGE_YPOS=71                # the screen's top row in the window
+
+win_fail() {
+    echo "FAIL: $*" >&2
+    if [ -n "${EMU_OUT:-}" ] && [ -f "$EMU_OUT" ]; then
+        echo "--- console:" >&2
+        tail -n 30 "$EMU_OUT" >&2
+    fi
+    exit 1
+}
+
+win_cleanup() {
+    if [ -n "${EMU_PID:-}" ]; then kill "$EMU_PID" 2>/dev/null; wait "$EMU_PID" 2>/dev/null; fi
+    if [ -n "${XVFB_PID:-}" ]; then kill "$XVFB_PID" 2>/dev/null; wait "$XVFB_PID" 2>/dev/null; fi
+    if [ -n "${WIN_TMP:-}" ]; then rm -rf "$WIN_TMP"; fi
+}
+
+# win_setup EMU SRC: temporary folder, X server, the shipped file system as data.
+win_setup() {
+    EMU=$1
+    SRC=$2
+    for tool in Xvfb xdotool import convert compare cc; do
+        command -v "$tool" >/dev/null || win_fail "$tool is not installed (scripts/setup installs it)"
+    done
+    WIN_TMP=$(mktemp -d)
+    trap win_cleanup EXIT
+    DATA=$WIN_TMP/data
+    mkdir -p "$DATA"
+    cp -r "$SRC/filesystem" "$DATA/"
+    cc -O1 -o "$WIN_TMP/wm_close" "$SRC/tests/window/wm_close.c" -lX11 || win_fail "cannot build wm_close"
+
+    # The server picks a free display number and writes it to fd 3.
+    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$WIN_TMP/display" 2>"$WIN_TMP/xvfb.log" &
+    XVFB_PID=$!
+    local i
+    for i in $(seq 100); do
+        [ -s "$WIN_TMP/display" ] && break
+        sleep 0.1
+    done
+    [ -s "$WIN_TMP/display" ] || win_fail "Xvfb did not start: $(cat "$WIN_TMP/xvfb.log")"
+    export DISPLAY=":$(head -n 1 "$WIN_TMP/display")"
+}
+
+# win_start [ARGS...]: starts the emulator window (at most 120 s) and waits
+# until start-up has set the controls (the contrast line comes after the
+# model has been read). Sets EMU_PID, WID, EMU_OUT.
+win_start() {
+    EMU_OUT=$WIN_TMP/console.txt
+    EMU_ERR=$WIN_TMP/stderr.txt
+    timeout 120 "$EMU" --data "$DATA" "$@" >"$EMU_OUT" 2>"$EMU_ERR" &
+    EMU_PID=$!
+    WID=""
+    local i w
+    for i in $(seq 200); do
+        for w in $(xdotool search --class FLTK 2>/dev/null); do
+            if xdotool getwindowgeometry "$w" 2>/dev/null | grep -q "Geometry: $WIN_MAIN_GEOMETRY"; then
+                WID=$w
+            fi
+        done
+        [ -n "$WID" ] && break
+        kill -0 "$EMU_PID" 2>/dev/null || win_fail "emu_at9 ended before its window appeared"
+        sleep 0.1
+    done
+    [ -n "$WID" ] || win_fail "no emulator window appeared"
+    win_wait_console "${WIN_READY_LINE:-Contrast: }"
+    xdotool windowfocus --sync "$WID" || win_fail "cannot focus the window"
+    sleep 0.3
+}
+
+# win_wait_console TEXT: waits (at most 30 s) for a console line containing TEXT.
+win_wait_console() {
+    local i
+    for i in $(seq 300); do
+        grep -qF -- "$1" "$EMU_OUT" && return 0
+        kill -0 "$EMU_PID" 2>/dev/null || win_fail "emu_at9 ended before printing '$1'"
+        sleep 0.1
+    done
+    win_fail "no console line '$1'"
+}
+
+# win_keys KEY...: presses and releases keys (xdotool names), one at a time,
+# each held like a finger would (the firmware looks at the buttons every
+# few milliseconds, also on a busy machine), well short of a long press.
+win_keys() {
+    local k
+    for k in "$@"; do
+        xdotool keydown "$k"
+        sleep 0.15
+        xdotool keyup "$k"
+        sleep 0.1
+    done
+    sleep 0.4
+}
+
+# win_capture FILE: the whole emulator window as a PNG.
+win_capture() {
+    import -window "$WID" "png:$1" || win_fail "cannot capture the window"
+}
+
+# win_crop IN OUT W H X Y: a part of a capture.
+win_crop() {
+    convert "$1" -crop "${3}x${4}+${5}+${6}" +repage "png:$2"
+}
+
+# win_diff A B: number of differing pixels of two pictures of one size.
+win_diff() {
+    compare -metric AE "$1" "$2" null: 2>&1 | cut -d' ' -f1
+}
+
+# win_pixel FILE X Y: "r,g,b" of one pixel (0..255).
+win_pixel() {
+    convert "$1" -format "%[fx:int(255*p{$2,$3}.r+0.5)],%[fx:int(255*p{$2,$3}.g+0.5)],%[fx:int(255*p{$2,$3}.b+0.5)]" info:
+}
+
+# win_wait_exit: waits (at most 30 s) for the emulator to end; sets EMU_RC.
+win_wait_exit() {
+    local i
+    for i in $(seq 300); do
+        kill -0 "$EMU_PID" 2>/dev/null || break
+        sleep 0.1
+    done
+    kill -0 "$EMU_PID" 2>/dev/null && win_fail "emu_at9 did not end"
+    wait "$EMU_PID"
+    EMU_RC=$?
+    EMU_PID=""
+}
+
+# win_dialog: the window id of the close dialog (waits at most 10 s).
+win_dialog() {
+    local i w
+    for i in $(seq 100); do
+        for w in $(xdotool search --onlyvisible --class FLTK 2>/dev/null); do
+            [ "$w" = "$WID" ] && continue
+            echo "$w"
+            return 0
+        done
+        sleep 0.1
+    done
+    return 1
+}
