@@ -611,4 +611,36 @@ TEST_F(DevoTest, DeinitStopsThePackets)
     EXPECT_TRUE(run(5).empty());
 }
 
+TEST_F(DevoTest, UpperBeaconCarriesChannelsNineToTwelveAndLeavesItsLastBytesEmpty)
+{
+    Model.num_channels = 12;
+    for (int n = 0; n < 12; n++) {
+        Model.limits[n].flags = CH_FAILSAFE_EN;
+        Model.limits[n].failsafe = (s8)(n + 1);
+    }
+    Model.limits[9].flags = 0;              // channel 10 has no failsafe
+    init();
+    auto sent = run(20);
+    ASSERT_EQ(sent.size(), 20u);
+    // Tenth packet: lower half, second on channel 12 (next 4, 8); twentieth: upper half, fourth on channel 8
+    EXPECT_EQ(radio::hex(sent[9].plain), "c7 01 02 03 04 05 06 07 08 ff 82 04 08 40 e2 01");
+    EXPECT_EQ(radio::hex(sent[19].plain), "c8 09 00 0b 0c 00 00 00 00 b0 80 0c 04 40 e2 01");
+}
+
+TEST_F(DevoTest, SendStillInProgressResetsTheChipAndOpensNoReceiveWindow)
+{
+    init();
+    run(1);
+    script.always(CYRF6936, CYRF_04_TX_IRQ_STATUS, {0x02});
+    script.always(CYRF6936, CYRF_02_TX_CTRL, {0x80});   // the chip still reports a send going on
+    auto sent = run(1);
+    ASSERT_EQ(sent.size(), 1u);
+    int setups = 0;
+    for (const auto &x : all)
+        if (x.out == Bytes{0x80 | CYRF_1D_MODE_OVERRIDE, 0x38})
+            setups++;
+    EXPECT_EQ(setups, 1);
+    EXPECT_FALSE(contains(all, {0x80 | CYRF_05_RX_CTRL, 0x80}));
+}
+
 }  // namespace

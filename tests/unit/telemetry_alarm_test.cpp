@@ -5,6 +5,7 @@
 
 #include "config/model.h"
 #include "config/tx.h"
+#include "music_private.h"
 #include "protocol/protocol.h"
 #include "target.h"
 #include "telemetry.h"
@@ -203,6 +204,19 @@ TEST_F(TelemetryAlarmTest, ResetAlarmQuietsOnlyThatAlarm)
     TELEMETRY_ResetAlarm(6);                  // out of range: ignored
     TELEMETRY_ResetAlarm(-1);
     EXPECT_EQ(telem_alarm.alarm_state[0], 2);
+}
+
+TEST_F(TelemetryAlarmTest, SoundingAlarmPlaysItsOwnTuneEveryTwoSeconds)
+{
+    music_reset_counts();
+    watch(4, TELEM_DEVO_VOLT3, 10);
+    // Alarm 4 is examined on every sixth step: it sounds at 0.4 s, then at 2.8 s and 5.2 s (2 s gate)
+    tick_fresh(TELEM_DEVO_VOLT3, 99, 60);
+    for (int i = 0; i < NUM_TELEM_ALARMS; i++)
+        EXPECT_EQ(music_play_count((u16)(MUSIC_TELEMALARM1 + i)), i == 4 ? 3u : 0u) << "alarm " << i;
+    TELEMETRY_MuteAlarm();
+    tick_fresh(TELEM_DEVO_VOLT3, 99, 30);
+    EXPECT_EQ(music_play_count(MUSIC_TELEMALARM5), 3u);   // muted: no more sounds
 }
 
 }  // namespace

@@ -1,0 +1,99 @@
+// USB HID: the channels as a USB joystick report (eight axes and four
+// buttons) every 50000 protocol-timer units.
+#include "protocol/usbhid.h"
+
+#include <cstring>
+
+#include "config/model.h"
+#include "mixer.h"
+#include "protocol/ppmout.h"
+#include "protocol/protocol.h"
+#include "target.h"
+
+// ---------------------------------------------------------------- constants
+namespace {
+
+constexpr unsigned FIRST_DELAY = 1000;
+constexpr u16 REPORT_DELAY = 50000;
+constexpr int NUM_AXES = 8;
+constexpr int NUM_BUTTONS = 4;
+constexpr s32 AXIS_LIMIT = 127;
+constexpr s32 AXIS_SCALE = 100;     // channel units per report unit
+
+}  // namespace
+
+// ---------------------------------------------------------------- module state
+volatile u8 PrevXferComplete;
+
+static s8 packet[USBHID_REPORT_LEN];
+static u32 reports_sent;
+
+// ---------------------------------------------------------------- private helpers
+
+static u16 usbhid_cb()
+{
+    if (!PrevXferComplete)
+        return REPORT_DELAY;
+    const int count = trainer::num_channels;
+    for (int i = 0; i < NUM_AXES; i++) {
+        s32 value = 0;
+        if (i < count) {
+            value = Channels[i] / AXIS_SCALE;
+            if (value > AXIS_LIMIT)
+                value = AXIS_LIMIT;
+            if (value < -AXIS_LIMIT)
+                value = -AXIS_LIMIT;
+        }
+        packet[i] = (s8)value;
+    }
+    u8 buttons = 0;
+    for (int i = 0; i < NUM_BUTTONS; i++) {
+        if (i < count && Channels[NUM_AXES + i] / AXIS_SCALE > 0)
+            buttons |= (u8)(1 << i);
+    }
+    packet[NUM_AXES] = (s8)buttons;
+    HID_Write(packet, USBHID_REPORT_LEN);
+    reports_sent++;
+    return REPORT_DELAY;
+}
+
+static void initialize()
+{
+    CLOCK_StopTimer();
+    trainer::num_channels = Model.num_channels;
+    PrevXferComplete = 1;
+    reports_sent = 0;
+    HID_Enable();
+    CLOCK_StartTimer(FIRST_DELAY, usbhid_cb);
+}
+
+// ---------------------------------------------------------------- public functions
+u32 USBHID_LastReport(s8 report[USBHID_REPORT_LEN])
+{
+    memcpy(report, packet, USBHID_REPORT_LEN);
+    return reports_sent;
+}
+
+PROTO_CMDS_RESULT USBHID_Cmds(enum ProtoCmds cmd)
+{
+    switch (cmd) {
+    case PROTOCMD_INIT:
+    case PROTOCMD_BIND:
+        initialize();
+        return 0;
+    case PROTOCMD_DEINIT:
+        CLOCK_StopTimer();
+        HID_Disable();
+        return 0;
+    case PROTOCMD_CHECK_AUTOBIND:
+        return 1;
+    case PROTOCMD_NUMCHAN:
+        return 12;
+    case PROTOCMD_DEFAULT_NUMCHAN:
+        return 6;
+    case PROTOCMD_TELEMETRYSTATE:
+        return PROTO_TELEM_UNSUPPORTED;
+    default:
+        return 0;
+    }
+}
