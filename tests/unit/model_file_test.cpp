@@ -566,3 +566,27 @@ TEST_F(ModelFile, NameCutToItsFieldDropsATrailingSpace)
 }
 
 }  // namespace
+
+namespace {
+
+// Layout numbers are stored unclamped as s16: a number too large for the
+// field keeps its low bits, however many digits it has.
+TEST_F(ModelFile, LayoutNumberTooLargeForItsFieldKeepsItsLowBits)
+{
+    load("[gui-320x240]\nBattery=1234567890,70001\nV-trim=7,8,4294967298\n");
+    // 1234567890 = 0x499602D2, as s16 722, 9 bits 210; 70001 as s16 4465, 9 bits 369.
+    EXPECT_EQ(ELEM_X(Model.pagecfg2.elem[0]), 210);
+    EXPECT_EQ(ELEM_Y(Model.pagecfg2.elem[0]), 369);
+    // 4294967298 = 2^32 + 2: trim number 2.
+    EXPECT_EQ(Model.pagecfg2.elem[1].src, 2);
+}
+
+TEST_F(ModelFile, HugeNegativePointsStillClampToTheSmallestPercent)
+{
+    load("[channel1]\ntemplate=simple\n[mixer]\nsrc=AIL\ndest=Ch1\ncurvetype=3point\npoints=-4294967296,4294967296,-99999999999\n");
+    EXPECT_EQ(Model.mixers[0].curve.points[0], -127);
+    EXPECT_EQ(Model.mixers[0].curve.points[1], 127);
+    EXPECT_EQ(Model.mixers[0].curve.points[2], -127);
+}
+
+}  // namespace
