@@ -408,8 +408,9 @@ int handle_mixer(struct Model *m, const char *section, const char *name, const c
         }
         mixer_skip = 0;
         u8 src = get_source(section, value);
-        // A source without its low bits ("None", "!None", unparsable) starts no mixer.
-        if (src & 0x7f)
+        // "None" or an unparsable name starts no mixer. "!None" does take the
+        // slot, an empty one that ordering the table drops with its keys.
+        if (src)
             m->mixers[idx].src = src;
         return 1;
     }

@@ -278,10 +278,24 @@ TEST_F(ModelFile, NumberedMixerSectionsReadLikeMixer)
 
 TEST_F(ModelFile, SourceThatParsesToNoneStartsNoMixer)
 {
-    load("[channel2]\ntemplate=simple\n[mixer]\nsrc=AIL\ndest=Ch2\n[mixer]\nsrc=None\nscalar=40\n[mixer]\nsrc=!None\noffset=7\n");
+    load("[channel2]\ntemplate=simple\n[mixer]\nsrc=AIL\ndest=Ch2\n[mixer]\nsrc=None\nscalar=40\n");
     EXPECT_EQ(Model.mixers[0].scalar, 40);
-    EXPECT_EQ(Model.mixers[0].offset, 7);
     EXPECT_EQ(Model.mixers[1].src, 0);
+}
+
+// "!None" parses to 0x80, not 0: it takes a slot of its own (an empty one,
+// dropped when the table is ordered), so its keys leave the mixer before alone.
+TEST_F(ModelFile, InvertedNoneSourceTakesItsOwnEmptySlot)
+{
+    load("[channel2]\ntemplate=simple\n[mixer]\nsrc=AIL\ndest=Ch2\n[mixer]\nsrc=!None\noffset=7\nscalar=40\n"
+         "[mixer]\nsrc=ELE\ndest=Ch2\n");
+    EXPECT_EQ(Model.mixers[0].src, 1);
+    EXPECT_EQ(Model.mixers[0].offset, 0);
+    EXPECT_EQ(Model.mixers[0].scalar, 100);
+    EXPECT_EQ(Model.mixers[1].src, 2);
+    EXPECT_EQ(Model.mixers[1].dest, 1);
+    EXPECT_EQ(Model.mixers[2].src, 0);
+    EXPECT_EQ(Model.mixers[2].offset, 0);
 }
 
 TEST_F(ModelFile, WithAllMixerSlotsUsedAFurtherMixerChangesNothing)
