@@ -604,3 +604,24 @@ TEST_F(ModelFile, HugeNegativePointsStillClampToTheSmallestPercent)
 }
 
 }  // namespace
+
+namespace {
+
+// The writer leaves out a pulse width of 0, so a 0 in the file reads as "not
+// given": the model keeps the default width and saves it, instead of holding 0
+// now and turning into 1500 after the next save and load.
+TEST_F(ModelFile, PpmPulseWidthOfZeroKeepsTheDefaultAndSavesStably)
+{
+    load("[ppm-in]\nmode=stick\ncenterpw=0\ndeltapw=0\n");
+    EXPECT_EQ(Model.ppmin_centerpw, 1500);
+    EXPECT_EQ(Model.ppmin_deltapw, 400);
+    std::string first = save();
+    EXPECT_NE(first.find("centerpw=1500\ndeltapw=400\n"), std::string::npos) << first;
+    load(first);
+    EXPECT_EQ(save(), first);
+    load("[ppm-in]\nmode=stick\ncenterpw=1520\ndeltapw=350\n");
+    EXPECT_EQ(Model.ppmin_centerpw, 1520);
+    EXPECT_EQ(Model.ppmin_deltapw, 350);
+}
+
+}  // namespace
