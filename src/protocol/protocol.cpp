@@ -117,6 +117,7 @@ s32 ele_start;
 s32 ail_start;
 ProtoCmdsFn PROTO_Cmds;
 ProtoCmdsFn test_handler[PROTOCOL_COUNT];     // set only by tests
+bool test_missing[PROTOCOL_COUNT];            // set only by tests
 
 // ---------------------------------------------------------------- helpers
 bool have_handler()
@@ -181,7 +182,8 @@ void PROTOCOL_Load(int no_dlg)
     }
     PROTO_Cmds = nullptr;
     if (Model.protocol < PROTOCOL_COUNT)
-        PROTO_Cmds = test_handler[Model.protocol] ? test_handler[Model.protocol] : protocol_cmds[Model.protocol];
+        PROTO_Cmds = test_missing[Model.protocol] ? nullptr
+                     : test_handler[Model.protocol] ? test_handler[Model.protocol] : protocol_cmds[Model.protocol];
     PROTOCOL_SetSwitch(get_module(Model.protocol));
     if (PROTOCOL_GetTelemetryState() != PROTO_TELEM_UNSUPPORTED) {
         clear_telemetry();
@@ -382,4 +384,10 @@ void PROTOCOL_SetTestHandler(int idx, ProtoCmdsFn fn)
 {
     if (idx >= 0 && (unsigned)idx < PROTOCOL_COUNT)
         test_handler[idx] = fn;
+}
+
+void PROTOCOL_SetTestMissing(int idx, bool missing)
+{
+    if (idx >= 0 && (unsigned)idx < PROTOCOL_COUNT)
+        test_missing[idx] = missing;
 }

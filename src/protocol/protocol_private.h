@@ -10,5 +10,7 @@ u8 PROTOCOL_State(void);
 ProtoCmdsFn PROTOCOL_TableHandler(int idx);
 // Test hook: protocol idx loads fn instead of its table entry (null restores the table).
 void PROTOCOL_SetTestHandler(int idx, ProtoCmdsFn fn);
+// Test hook: protocol idx behaves as if its module were not in the build (false restores it).
+void PROTOCOL_SetTestMissing(int idx, bool missing);
 
 #endif

@@ -43,8 +43,10 @@ protected:
         memset(&Transmitter, 0, sizeof(Transmitter));
         MCU_InitModules();                       // CYRF6936 fitted, with an amplifier
         memset(&fake, 0, sizeof(fake));
-        for (int p = 0; p < (int)PROTOCOL_COUNT; p++)
+        for (int p = 0; p < (int)PROTOCOL_COUNT; p++) {
             PROTOCOL_SetTestHandler(p, nullptr);
+            PROTOCOL_SetTestMissing(p, false);
+        }
         MIXER_Init();
         PROTOCOL_DeInit();
         PROTOCOL_Load(1);                        // PROTOCOL_NONE: no handler left from before
@@ -52,8 +54,10 @@ protected:
     void TearDown() override
     {
         PROTOCOL_DeInit();
-        for (int p = 0; p < (int)PROTOCOL_COUNT; p++)
+        for (int p = 0; p < (int)PROTOCOL_COUNT; p++) {
             PROTOCOL_SetTestHandler(p, nullptr);
+            PROTOCOL_SetTestMissing(p, false);
+        }
     }
     // Selects protocol p, served by the fake module.
     void use_fake(Protocols p)
@@ -237,14 +241,10 @@ TEST_F(Protocol, UnfittedModuleIsNeverStartedAndSendsNothing)
 
 TEST_F(Protocol, ModuleNotInTheBuildBehavesAsAProtocolWithoutHandler)
 {
-    int missing = -1;
-    for (int p = PROTOCOL_DEVO; p <= (int)PROTOCOL_Q303 && missing < 0; p++) {
-        if (!PROTOCOL_TableHandler(p))
-            missing = p;
-    }
-    if (missing < 0)
-        GTEST_SKIP() << "every chip protocol has its module";
-    Model.protocol = (Protocols)missing;
+    // Every protocol has its module now; take one away as a build without it would.
+    const Protocols missing = PROTOCOL_SymaX;
+    PROTOCOL_SetTestMissing(missing, true);
+    Model.protocol = missing;
     fit((TxModule)get_module(missing));
     radio::Capture cap;
     PROTOCOL_Init(0);
