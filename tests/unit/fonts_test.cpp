@@ -440,3 +440,95 @@ TEST(ShippedFonts, NarrowFontIsNarrowerThanTheDefault)
     EXPECT_EQ(0, chdir(old.c_str()));
     EXPECT_LT(wn, wd);
 }
+
+// ---------------------------------------------------------------- column bytes and range lookup
+
+namespace {
+
+class FontLayout : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        memset(FontNames, 0, sizeof(FontNames));
+        LCD_SetFont(0);
+        fill_frame(BACKDROP);
+        LCD_SetFontColor(INK);
+    }
+    void TearDown() override { LCD_SetFont(0); }
+    u8 install(const char *name, const std::string &bytes)
+    {
+        ScratchDir::write(std::string("media/") + name + ".fon", bytes);
+        u8 f = FONT_GetFromString(name);
+        LCD_SetFont(f);
+        return f;
+    }
+    ScratchDir dir;
+};
+
+} // namespace
+
+struct ColumnCase {
+    int height;
+    int bytes;
+    int width;
+};
+
+class ColumnBytes : public FontLayout, public ::testing::WithParamInterface<ColumnCase> {};
+
+TEST_P(ColumnBytes, WidthIsTheGlyphBytesOverTheBytesOfAColumn)
+{
+    auto c = GetParam();
+    ASSERT_NE(0, install("cols", font_file(c.height, {{0x41, 0x41}}, {{0x41, std::vector<u8>(c.bytes, 0x01)}})));
+    u16 w = 0, h = 0;
+    LCD_GetCharDimensions('A', &w, &h);
+    EXPECT_EQ(c.width, w);
+    EXPECT_EQ(c.height, h);
+}
+
+INSTANTIATE_TEST_SUITE_P(Heights, ColumnBytes,
+                         ::testing::Values(ColumnCase{8, 8, 8},     // one byte a column up to 8 rows
+                                           ColumnCase{9, 8, 4},     // two from 9 rows
+                                           ColumnCase{16, 8, 4}, ColumnCase{17, 9, 3},
+                                           ColumnCase{12, 17, 8},   // a spare byte is cut off the width
+                                           ColumnCase{24, 84, 26},  // cut to 78 bytes
+                                           ColumnCase{1, 80, 80}));
+
+TEST_F(FontLayout, RowsPastTheHeightInAColumnAreNotDrawn)
+{
+    // Height 12: the second byte of a column holds rows 8..11; its high nibble is unused.
+    install("pad", font_file(12, {{0x41, 0x41}}, {{0x41, {0x00, 0xF8}}}));
+    LCD_PrintStringXY(5, 5, "A");
+    EXPECT_EQ((Points{{5, 16}}), painted());
+}
+
+TEST_F(FontLayout, GlyphOfTheThirdRangeIsFoundPastTheEarlierOnes)
+{
+    // Ranges 0x30-0x31, 0x41-0x43, 0xE0-0xE1: U+E1 is character 6; its glyph is 3 columns wide.
+    std::map<u32, std::vector<u8>> g;
+    for (u32 c : {0x30u, 0x31u, 0x41u, 0x42u, 0x43u, 0xE0u})
+        g[c] = {0x01};
+    g[0xE1] = {0xFF, 0x00, 0x81};
+    install("three", font_file(8, {{0x30, 0x31}, {0x41, 0x43}, {0xE0, 0xE1}}, g));
+    u16 w = 0, h = 0;
+    LCD_GetCharDimensions(0xE1, &w, &h);
+    EXPECT_EQ(3, w);
+    LCD_PrintStringXY(0, 0, "\xC3\xA1");
+    Points expect{{2, 0}, {2, 7}};
+    for (int r = 0; r < 8; r++)
+        expect.insert({0, r});
+    EXPECT_EQ(expect, painted());
+}
+
+TEST_F(FontLayout, OversizedGlyphInAThreeByteFontIsCutToWholeColumns)
+{
+    install("big3", font_file(24, {{0x41, 0x41}}, {{0x41, std::vector<u8>(84, 0x01)}}));
+    CaptureStdout();
+    LCD_PrintStringXY(0, 0, "A");
+    EXPECT_EQ("Character '0065' is larger than allowed size\n", GetCapturedStdout());
+    // Row 0 of each of the 26 columns; byte 1 and 2 of a column hold rows 8 and 16.
+    Points expect;
+    for (int x = 0; x < 26; x++)
+        for (int y : {0, 8, 16})
+            expect.insert({x, y});
+    EXPECT_EQ(expect, painted());
+}

@@ -373,3 +373,62 @@ TEST(ShippedPictures, EveryPictureIsAlsoAPlainPbm)
     }
     EXPECT_EQ(27, checked);
 }
+
+TEST_F(Images, ThirdByteOfTheMagicIsSkippedUnchecked)
+{
+    ScratchDir::write("m.pbm", std::string("P4X2 1\n\x80", 9));
+    u16 w = 0, h = 0;
+    EXPECT_EQ(1, LCD_ImageDimensions("m.pbm", &w, &h));
+    EXPECT_EQ(2, w);
+    EXPECT_EQ(1, h);
+    LCD_DrawImageFromFile(0, 0, "m.pbm");
+    EXPECT_EQ(0x0000, pixel(0, 0));
+    EXPECT_EQ(0xFFFF, pixel(1, 0));
+}
+
+TEST_F(Images, OnlyTheLineRightAfterTheMagicCanBeAColourLine)
+{
+    ScratchDir::write("two.pbm", std::string("P4\n#FF0000 00FF00\n#00FF00 FF0000\n2 1\n\x80"));
+    u16 w = 9, h = 9;
+    CaptureStdout();
+    EXPECT_EQ(0, LCD_ImageDimensions("two.pbm", &w, &h));
+    EXPECT_EQ("DEBUG: image_read_header: Error: 1, h:0 w:0\n", GetCapturedStdout());
+}
+
+TEST_F(Images, BadDimensionLineReportsWhatWasParsedSoFar)
+{
+    ScratchDir::write("p.pbm", "P4\n12 3x\n");
+    u16 w = 0, h = 0;
+    CaptureStdout();
+    EXPECT_EQ(0, LCD_ImageDimensions("p.pbm", &w, &h));
+    EXPECT_EQ("DEBUG: image_read_header: Error: 1, h:3 w:12\n", GetCapturedStdout());
+}
+
+TEST_F(Images, BitsPastTheWidthInTheLastByteAreIgnored)
+{
+    ScratchDir::write("t.pbm", std::string("P4\n3 2\n\xff\x1f", 9));
+    LCD_DrawImageFromFile(20, 30, "t.pbm");
+    EXPECT_EQ(6u, painted().size());
+    for (int x = 20; x < 23; x++) {
+        EXPECT_EQ(0x0000, pixel(x, 30));
+        EXPECT_EQ(0xFFFF, pixel(x, 31));
+    }
+}
+
+TEST_F(Images, RowOffsetPastTheLastRowDrawsNothingAndSaysNothing)
+{
+    ScratchDir::write("s.pbm", pbm({"####", "####"}));
+    CaptureStdout();
+    LCD_DrawWindowedImageFromFile(0, 0, "s.pbm", 4, 2, 0, 2);
+    EXPECT_EQ("", GetCapturedStdout());
+    EXPECT_TRUE(painted().empty());
+}
+
+TEST_F(Images, ColourLineColoursApplyToAWindowedPart)
+{
+    ScratchDir::write("w.pbm", pbm({"..##", "##.."}, "#0000FF FFFF00\n"));
+    LCD_DrawWindowedImageFromFile(7, 8, "w.pbm", 2, 1, 1, 1);
+    EXPECT_EQ(2u, painted().size());
+    EXPECT_EQ(0x001F, pixel(7, 8));     // image (1, 1) is a 1-bit
+    EXPECT_EQ(0xFFE0, pixel(8, 8));     // image (2, 1) is a 0-bit
+}

@@ -282,3 +282,72 @@ TEST_F(LcdDraw, TriangleOutlineIsItsThreeLines)
     LCD_DrawLine(25, 70, 10, 10, INK);
     EXPECT_EQ(painted(), tri);
 }
+
+TEST_F(LcdDraw, CircleOfRadiusThreeStopsAfterTwoSteps)
+{
+    // f = -2: step 1 gives (1, 3); f = 1: step 2 gives (2, 2), where x reaches y.
+    LCD_DrawCircle(50, 50, 3, INK);
+    Points expect;
+    for (auto d : {std::pair{0, 3}, {0, -3}, {3, 0}, {-3, 0}})
+        expect.insert({50 + d.first, 50 + d.second});
+    for (auto d : {std::pair{1, 3}, {2, 2}})
+        for (int sx : {-1, 1})
+            for (int sy : {-1, 1}) {
+                expect.insert({50 + sx * d.first, 50 + sy * d.second});
+                expect.insert({50 + sx * d.second, 50 + sy * d.first});
+            }
+    EXPECT_EQ(16u, expect.size());
+    EXPECT_EQ(expect, painted());
+}
+
+TEST_F(LcdDraw, RoundRectangleOutlineJoinsEdgesWithQuarterCircles)
+{
+    // r = 2: the stepper visits (1, 2) and (2, 1); each corner adds the two points
+    // next to the shortened edges' ends.
+    LCD_DrawRoundRect(10, 10, 10, 8, 2, INK);
+    Points expect;
+    for (int x = 12; x <= 17; x++) {
+        expect.insert({x, 10});
+        expect.insert({x, 17});
+    }
+    for (int y = 12; y <= 15; y++) {
+        expect.insert({10, y});
+        expect.insert({19, y});
+    }
+    for (auto p : {std::pair{10, 11}, {11, 10}, {18, 10}, {19, 11}, {18, 17}, {19, 16}, {10, 16}, {11, 17}})
+        expect.insert(p);
+    EXPECT_EQ(expect, painted());
+}
+
+TEST_F(LcdDraw, FilledRoundRectangleOfRadiusTwoLosesOnlyItsCornerPixels)
+{
+    LCD_FillRoundRect(10, 10, 10, 8, 2, INK);
+    Points expect = rect_points(10, 10, 10, 8);
+    for (auto p : {std::pair{10, 10}, {19, 10}, {10, 17}, {19, 17}})
+        expect.erase(p);
+    EXPECT_EQ(expect, painted());
+}
+
+TEST_F(LcdDraw, FilledTriangleSpansTruncateTowardZero)
+{
+    // Corners (0,0), (6,3), (2,6): the lower left edge steps -4/3 -> -1, -8/3 -> -2.
+    LCD_FillTriangle(2, 6, 0, 0, 6, 3, INK);
+    const int spans[7][2] = {{0, 0}, {0, 2}, {0, 4}, {1, 6}, {1, 5}, {1, 4}, {2, 2}};
+    Points expect;
+    for (int y = 0; y < 7; y++)
+        for (int x = spans[y][0]; x <= spans[y][1]; x++)
+            expect.insert({x, y});
+    EXPECT_EQ(expect, painted());
+}
+
+TEST_F(LcdDraw, FilledTriangleWithAFlatBottomDrawsItsLastRowInTheUpperPart)
+{
+    // y1 = y2: the upper loop runs through row y1, the lower part has nothing left.
+    LCD_FillTriangle(4, 0, 0, 2, 8, 2, INK);
+    Points expect = rect_points(4, 0, 1, 1);
+    for (auto &p : rect_points(2, 1, 5, 1))
+        expect.insert(p);
+    for (auto &p : rect_points(0, 2, 9, 1))
+        expect.insert(p);
+    EXPECT_EQ(expect, painted());
+}
