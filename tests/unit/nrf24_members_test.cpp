@@ -178,6 +178,18 @@ TEST_P(MemberTest, HandlerAnswersChannelCountsOptionsAndStops)
     EXPECT_EQ(payloads().size(), before) << r.name << " still sends after DEINIT";
 }
 
+// Only the members with a bind of their own take a bind flag; every other
+// member binds on each start, so its button re-initialises.
+TEST_P(MemberTest, AutobindIsOnExactlyForMembersWithoutASeparateBind)
+{
+    const Row &r = GetParam();
+    prepare(r);
+    static const Protocols separate[] = {PROTOCOL_V202, PROTOCOL_KN,      PROTOCOL_ESKY150, PROTOCOL_ESKY,
+                                         PROTOCOL_BLUEFLY, PROTOCOL_HiSky, PROTOCOL_H377,   PROTOCOL_ASSAN};
+    const bool own_bind = std::find(std::begin(separate), std::end(separate), r.protocol) != std::end(separate);
+    EXPECT_EQ(r.handler(PROTOCMD_CHECK_AUTOBIND), own_bind ? 0 : 1) << r.name;
+}
+
 TEST_P(MemberTest, ChipSetUpAndBankStepRunOnEveryStart)
 {
     const Row &r = GetParam();
