@@ -87,7 +87,7 @@ static u16 yd717_before_send(Nrf24Run *run, u8 status)
     return 0;
 }
 
-static const Nrf24Member yd717_member = {{yd717_opts, 9, 5, 0, -1, 0}, -1, yd717_configure, yd717_build, nullptr,
+static const Nrf24Member yd717_member = {{yd717_opts, 9, 5, 1, -1, 0}, -1, yd717_configure, yd717_build, nullptr,
                                          yd717_before_send};
 
 PROTO_CMDS_RESULT YD717_Cmds(enum ProtoCmds cmd) { return nrf24_member_cmds(&yd717_member, cmd); }

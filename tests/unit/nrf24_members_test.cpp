@@ -62,7 +62,7 @@ void PrintTo(const Row &r, std::ostream *os)
     *os << r.name;
 }
 
-class MemberTest : public nrftest::NrfFixture, public ::testing::WithParamInterface<Row> {
+class MemberBase : public nrftest::NrfFixture {
 protected:
     void prepare(const Row &r)
     {
@@ -83,9 +83,12 @@ protected:
             }
         }
     }
+    Payload check_data(const Row &r);
     std::vector<size_t> bind_idx, data_idx;
     size_t scanned = 0, seen = 0;
 };
+
+class MemberTest : public MemberBase, public ::testing::WithParamInterface<Row> {};
 
 u8 payload_len(const Row &r, const Payload &p)
 {
@@ -95,9 +98,9 @@ u8 payload_len(const Row &r, const Payload &p)
     return (u8)(p.bytes.size() - aw - 2 - (aw == 3 ? 1 : 0));
 }
 
-TEST_P(MemberTest, DataPayloadsHaveTheTableLengthAddressRateAndPeriod)
+// Measures the data payloads of r on the trace against its row; the last payload measured.
+Payload MemberBase::check_data(const Row &r)
 {
-    const Row &r = GetParam();
     prepare(r);
     Model.fixed_id = r.fixed_id;
     r.handler(PROTOCMD_INIT);
@@ -111,7 +114,9 @@ TEST_P(MemberTest, DataPayloadsHaveTheTableLengthAddressRateAndPeriod)
     for (size_t n : idx)
         if (r.protocol != PROTOCOL_SLT || all[n].channel != 80)   // SLT's bind packet rides along
             data.push_back(all[n]);
-    ASSERT_GE(data.size(), 6u) << r.name;
+    EXPECT_GE(data.size(), 6u) << r.name;
+    if (data.size() < 6)
+        return {};
     const Payload &last = data.back();
     EXPECT_EQ(payload_len(r, last), r.payload) << r.name;
     EXPECT_EQ(last.aw + 2, r.addr_width) << r.name;
@@ -124,7 +129,60 @@ TEST_P(MemberTest, DataPayloadsHaveTheTableLengthAddressRateAndPeriod)
     // A whole cycle of steps between packet k and k + cycle length
     EXPECT_EQ(data.back().ms - data[data.size() - 1 - r.periods.size()].ms, cycle) << r.name;
     EXPECT_LE(longest, cycle);
+    return last;
 }
+
+TEST_P(MemberTest, DataPayloadsHaveTheTableLengthAddressRateAndPeriod)
+{
+    check_data(GetParam());
+}
+
+// The rows of the family table that an option (or the fixed ID) changes.
+struct Variant {
+    Row row;
+    bool scrambled;   // XN297 frames scrambled
+};
+
+const Variant kVariants[] = {
+    {{"HiSky HK310", PROTOCOL_HiSky, HiSky_Cmds, false, 10, 5, R250K, {1000}, 7, 6, 5, {}, {1}, 0}, false},
+    {{"SymaX5C", PROTOCOL_SymaX, SYMAX_Cmds, false, 16, 5, R1M, {4000}, 9, 6, 4, {}, {1}, 0}, false},
+    {{"KN 1Mbps", PROTOCOL_KN, KN_Cmds, false, 16, 5, R1M, {2000}, 11, 11, 5, {}, {0, 1, 0}, 0}, false},
+    {{"KN Feilun", PROTOCOL_KN, KN_Cmds, false, 16, 5, R250K, {1200}, 11, 11, 5, {}, {0, 0, 1}, 0}, false},
+    {{"CFlie 2M", PROTOCOL_CFlie, CFlie_Cmds, false, 9, 5, R2M, {10000}, 5, 5, 1, {}, {}, 242}, false},
+    {{"CFlie 250k", PROTOCOL_CFlie, CFlie_Cmds, false, 9, 5, R250K, {10000}, 5, 5, 1, {}, {}, 42}, false},
+    {{"CX10 Blue-A", PROTOCOL_CX10, CX10_Cmds, true, 19, 5, R1M, {6000}, 12, 5, ENDLESS, {}, {1}, 0}, true},
+    {{"CX10 Q282", PROTOCOL_CX10, CX10_Cmds, true, 21, 5, R1M, {1316}, 12, 5, 4, {}, {3}, 0}, true},
+    {{"CX10 Q242", PROTOCOL_CX10, CX10_Cmds, true, 21, 5, R1M, {1316}, 12, 5, 4, {}, {7}, 0}, true},
+    {{"CG023 YD829", PROTOCOL_CG023, CG023_Cmds, true, 15, 5, R1M, {4100}, 9, 9, 20, {}, {1}, 0}, true},
+    {{"FY326 FY319", PROTOCOL_FY326, FY326_Cmds, false, 15, 5, R250K, {1500}, 11, 11, ENDLESS, {}, {1}, 0}, false},
+    {{"MJXq E010", PROTOCOL_MJXQ, MJXq_Cmds, true, 16, 5, R250K, {150}, 12, 12, 20, {}, {5}, 0}, true},
+    {{"MT99XX", PROTOCOL_MT99XX, MT99XX_Cmds, true, 9, 5, R1M, {2625}, 9, 9, 20, {}, {0}, 0}, true},
+    {{"MT99XX YZi6S", PROTOCOL_MT99XX, MT99XX_Cmds, true, 9, 5, R250K, {3125}, 9, 9, 20, {}, {2}, 0}, false},
+    {{"Q303", PROTOCOL_Q303, Q303_Cmds, true, 10, 5, R250K, {1500}, 11, 11, 4, {}, {0}, 0}, false},
+    {{"Q303 CX35", PROTOCOL_Q303, Q303_Cmds, true, 11, 5, R1M, {3000}, 11, 11, 4, {}, {1}, 0}, true},
+    {{"Bayang", PROTOCOL_BAYANG, Bayang_Cmds, true, 15, 5, R1M, {900}, 11, 11, 3, {}, {0}, 0}, true},
+    {{"Bayang telemetry", PROTOCOL_BAYANG, Bayang_Cmds, true, 15, 5, R1M, {2250}, 11, 11, 3, {}, {1}, 0}, true},
+};
+
+class VariantRows : public MemberBase, public ::testing::WithParamInterface<size_t> {};
+
+TEST_P(VariantRows, OptionsChangeLengthRatePeriodAndScrambling)
+{
+    const Variant &v = kVariants[GetParam()];
+    const Payload last = check_data(v.row);
+    if (v.row.xn297 && !last.bytes.empty()) {
+        const auto frame = nrftest::decode_xn297(last.bytes, last.aw + 2, v.scrambled);
+        EXPECT_TRUE(frame.crc_ok) << v.row.name << (v.scrambled ? " scrambled" : " unscrambled");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Family, VariantRows, ::testing::Range<size_t>(0, sizeof(kVariants) / sizeof(kVariants[0])),
+                         [](const ::testing::TestParamInfo<size_t> &info) {
+                             std::string n = kVariants[info.param].row.name;
+                             n.erase(std::remove_if(n.begin(), n.end(), [](char c) { return !isalnum((unsigned char)c); }),
+                                     n.end());
+                             return n;
+                         });
 
 TEST_P(MemberTest, BindSendsTheTableNumberOfBindPackets)
 {
@@ -176,6 +234,18 @@ TEST_P(MemberTest, HandlerAnswersChannelCountsOptionsAndStops)
     const size_t before = payloads().size();
     advance(30000);
     EXPECT_EQ(payloads().size(), before) << r.name << " still sends after DEINIT";
+}
+
+// Only the members with a bind of their own take a bind flag; every other
+// member binds on each start, so its button re-initialises.
+TEST_P(MemberTest, AutobindIsOnExactlyForMembersWithoutASeparateBind)
+{
+    const Row &r = GetParam();
+    prepare(r);
+    static const Protocols separate[] = {PROTOCOL_V202, PROTOCOL_KN,      PROTOCOL_ESKY150, PROTOCOL_ESKY,
+                                         PROTOCOL_BLUEFLY, PROTOCOL_HiSky, PROTOCOL_H377,   PROTOCOL_ASSAN};
+    const bool own_bind = std::find(std::begin(separate), std::end(separate), r.protocol) != std::end(separate);
+    EXPECT_EQ(r.handler(PROTOCMD_CHECK_AUTOBIND), own_bind ? 0 : 1) << r.name;
 }
 
 TEST_P(MemberTest, ChipSetUpAndBankStepRunOnEveryStart)

@@ -278,7 +278,7 @@ std::vector<int> led_bits(const std::vector<Payload> &sent)
     return bits;
 }
 
-TEST_F(V202Test, LedIsOnAtMinusFullOffAtPlusFullAndBlinksFasterTowardMinus)
+TEST_F(V202Test, LedIsOnAtMinusFullOffAtPlusFullAndBlinksFasterTowardPlus)
 {
     Channels[4] = -10000;
     start(0);
