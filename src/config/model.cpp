@@ -209,25 +209,28 @@ enum ListKind { LIST_S8, LIST_U8, LIST_S16 };
 int parse_partial_int_list(const char *ptr, void *out, int max, ListKind kind, const char **end)
 {
     int count = 0;
-    s32 value = 0;
+    u32 value = 0;   // wraps, so an unclamped s16 keeps the low bits of any number
+    s32 mag = 0;     // the same number, held at a ceiling far past every clamp
     bool neg = false;
     while (count < max) {
         char c = *ptr;
         if (c >= '0' && c <= '9') {
-            if (value < 100000000)   // far past every field's range; keeps the sum from overflowing
-                value = value * 10 + (c - '0');
+            value = value * 10 + (u32)(c - '0');
+            if (mag < 100000000)
+                mag = mag * 10 + (c - '0');
         } else if (c == '-') {
             neg = true;
         } else if (c == ',' || c == '\0') {
-            s32 v = neg ? -value : value;
+            s32 v = neg ? -mag : mag;
             if (kind == LIST_S8)
                 static_cast<s8 *>(out)[count] = (s8)(v > 127 ? 127 : v < -127 ? -127 : v);
             else if (kind == LIST_U8)
                 static_cast<u8 *>(out)[count] = (u8)(v > 255 ? 255 : v < 0 ? 0 : v);
             else
-                static_cast<s16 *>(out)[count] = (s16)v;
+                static_cast<s16 *>(out)[count] = (s16)(u16)(neg ? 0u - value : value);
             count++;
             value = 0;
+            mag = 0;
             neg = false;
             if (c == '\0' || count == max)
                 break;
@@ -405,8 +408,9 @@ int handle_mixer(struct Model *m, const char *section, const char *name, const c
         }
         mixer_skip = 0;
         u8 src = get_source(section, value);
-        // A source without its low bits ("None", "!None", unparsable) starts no mixer.
-        if (src & 0x7f)
+        // "None" or an unparsable name starts no mixer. "!None" does take the
+        // slot, an empty one that ordering the table drops with its keys.
+        if (src)
             m->mixers[idx].src = src;
         return 1;
     }

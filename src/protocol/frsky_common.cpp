@@ -113,8 +113,10 @@ static void update_min_cell(int num_cells)
 static void update_discharge(struct FrskyTelem *t, s32 current)
 {
     const u32 now = CLOCK_getms();
-    if (t->discharge_time == 0)
+    if (!t->discharge_started) {
+        t->discharge_started = 1;
         t->discharge_time = now;
+    }
     t->discharge_dAms += (u32)current * (now - t->discharge_time);
     t->discharge_time = now;
     set_telemetry(TELEM_FRSKY_DISCHARGE, (s32)(t->discharge_dAms / 36000));

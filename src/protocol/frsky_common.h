@@ -48,6 +48,7 @@ struct FrskyTelem {
     s32 ground_level;
     u32 discharge_time;
     u32 discharge_dAms;
+    u8 discharge_started;        // a current value has been seen (the clock may read 0 then)
     struct s_fr_gps fr_gps;
     u8 ts_state;                 // TS_STATE, possibly with TS_XOR
     u8 ts_id;

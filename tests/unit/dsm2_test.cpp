@@ -804,6 +804,141 @@ TEST_F(Dsm2Test, WaitForASendPollsTheIrqStatusUntilItCompletes)
     EXPECT_EQ(count(xfers, {CYRF_04_TX_IRQ_STATUS, 0x00}), 3);
 }
 
+// The bus lines of one hop set-up: channel, CRC seed (low, high), SOP code, data code.
+std::vector<std::string> hop_lines(int ch, u16 seed, int row = -1)
+{
+    if (row < 0)
+        row = (ch - 2) % 5;   // DSMX
+    return {radio::hex({W | CYRF_00_CHANNEL, (u8)ch}), radio::hex({W | CYRF_15_CRC_SEED_LSB, (u8)seed}),
+            radio::hex({W | CYRF_16_CRC_SEED_MSB, (u8)(seed >> 8)}),
+            radio::hex(cat({W | CYRF_22_SOP_CODE}, pn(row, id_sop_col()))),
+            radio::hex(cat(cat({W | CYRF_23_DATA_CODE}, pn(row, id_data_col())), pn(row, id_data_col() + 1)))};
+}
+
+std::vector<std::string> operator+(std::vector<std::string> a, const std::vector<std::string> &b)
+{
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+std::vector<std::string> repeat(const std::string &line, int n) { return std::vector<std::string>(n, line); }
+
+// The bus lines of one packet send (its 16 bytes left out).
+std::vector<std::string> send_lines() { return {"81 10", "82 40", "a0 <packet>", "82 80"}; }
+
+class Dsm2FrameTest : public Dsm2Test {
+protected:
+    // The bus lines from the first data packet on, grouped by callback time, packets shown as "a0 <packet>".
+    std::vector<std::pair<u32, std::vector<std::string>>> by_time() const
+    {
+        std::vector<std::pair<u32, std::vector<std::string>>> out;
+        for (const auto &x : xfers) {
+            if (x.module != CYRF6936)
+                continue;
+            const u32 ms = (u32)(x.time_us / 1000) - t0;
+            if (out.empty() || out.back().first != ms)
+                out.push_back({ms, {}});
+            out.back().second.push_back(!x.out.empty() && x.out[0] == (W | CYRF_20_TX_BUFFER) ? "a0 <packet>"
+                                                                                             : radio::hex(x.out));
+        }
+        return out;
+    }
+};
+
+TEST_F(Dsm2FrameTest, OnePacketFrameWithTelemetryIsExactOnTheBus)
+{
+    Model.proto_opts[0] = 1;
+    Model.tx_power = TXPOWER_30mW;
+    start();
+    advance(20000 - 1);
+    xfers.clear();
+    advance(kFrame);
+    const std::vector<int> ch = expected_dsmx_channels();
+    const u16 crc = id_crc();
+    // Reading TX_CTRL after the polls is the stuck-chip check of the return link
+    const std::vector<std::pair<u32, std::vector<std::string>>> want = {
+        {20000, send_lines()},
+        {21550, repeat("04 00", 20) + std::vector<std::string>{"02 00"} + hop_lines(ch[1], (u16)~crc)},
+        {24010, send_lines()},
+        {25560, repeat("04 00", 21) + std::vector<std::string>{"83 2d", "8f 2c", "8e 20", "85 80"}},
+        // No packet: end the receive (bit 5 of XACT_CFG), wait for it to clear, listen again
+        {30400, {"07 00", "0f 00", "8f 20", "0f 00", "85 80"}},
+        {41400, std::vector<std::string>{"07 00", "8f 28", "8e 80"} + hop_lines(ch[2], crc)},
+    };
+    EXPECT_EQ(by_time(), want);
+}
+
+TEST_F(Dsm2FrameTest, EndOfReceiveIsPolledTwentyOneTimesAtMost)
+{
+    Model.proto_opts[0] = 1;
+    start();
+    advance(30400 - 1);
+    script.always(CYRF6936, CYRF_0F_XACT_CFG, {0x2C});
+    xfers.clear();
+    advance(1);
+    // Bit 5 set in what was read stays set: written back as it is, then 21 reads
+    const std::vector<std::string> want =
+        std::vector<std::string>{"07 00", "0f 00", "8f 2c"} + repeat("0f 00", 21) + std::vector<std::string>{"85 80"};
+    EXPECT_EQ(hex_lines(xfers), want);
+}
+
+TEST_F(Dsm2FrameTest, TwoPacketFrameWithTelemetryIsExactOnTheBus)
+{
+    Model.proto_opts[0] = 1;
+    Model.num_channels = 12;
+    start();
+    advance(20000 - 1);
+    xfers.clear();
+    advance(kFrame);
+    const std::vector<int> ch = expected_dsmx_channels();
+    const u16 crc = id_crc();
+    const std::vector<std::string> check = repeat("04 00", 20) + std::vector<std::string>{"02 00"};
+    const std::vector<std::string> listen = {"8f 2c", "8e 20", "85 80"};
+    const std::vector<std::string> to_tx = {"07 00", "8f 28", "8e 80"};
+    const std::vector<std::pair<u32, std::vector<std::string>>> want = {
+        {20000, send_lines()},
+        {21550, check + hop_lines(ch[1], (u16)~crc)},
+        {24010, send_lines()},
+        {25560, repeat("04 00", 21) + std::vector<std::string>{"83 2f"} + listen},
+        {30400, to_tx + hop_lines(ch[2], crc)},
+        {31000, send_lines()},
+        {32550, check + hop_lines(ch[3], (u16)~crc)},
+        {35010, send_lines()},
+        // No power write after the second packet
+        {36560, repeat("04 00", 21) + listen},
+        {41400, to_tx + hop_lines(ch[4], crc)},
+    };
+    EXPECT_EQ(by_time(), want);
+}
+
+TEST_F(Dsm2FrameTest, Dsm2TwoPacketFrameWithoutTelemetryIsExactOnTheBus)
+{
+    Model.num_channels = 8;
+    Model.protocol = PROTOCOL_DSM2;
+    start();
+    advance(20000 - 1);
+    xfers.clear();
+    advance(kFrame);
+    // The two channels the scan chose, in turn; DSM2 takes the pn row from the channel itself
+    auto s = sends();
+    ASSERT_EQ(s.size(), 4u);
+    const int b = s[1].channel, a = s[2].channel;   // the first hop was before the capture
+    ASSERT_NE(a, b);
+    const u16 crc = id_crc();
+    const std::vector<std::string> check = repeat("04 00", 20);
+    const std::vector<std::pair<u32, std::vector<std::string>>> want = {
+        {20000, send_lines()},
+        {21550, check + hop_lines(b, (u16)~crc, b % 5)},
+        {24010, send_lines()},
+        {25560, repeat("04 00", 21) + std::vector<std::string>{"83 2f"} + hop_lines(a, crc, a % 5)},
+        {31000, send_lines()},
+        {32550, check + hop_lines(b, (u16)~crc, b % 5)},
+        {35010, send_lines()},
+        {36560, repeat("04 00", 21) + hop_lines(a, crc, a % 5)},
+    };
+    EXPECT_EQ(by_time(), want);
+}
+
 // ---------------------------------------------------------------- stuck chip
 
 struct StuckCase {
@@ -922,10 +1057,18 @@ TEST_P(Dsm2RxErrorTest, ReceiveErrorsAreIgnored)
     EXPECT_EQ(count(xfers, {CYRF_09_RX_COUNT, 0x00}), 0);
 }
 
-// 10 then 01: together 011; 110: error bit 2; 00: nothing; 11
+// 10 then 01: together 011; 110: error bit 2; 00: nothing; 11; 00 is not read a second time
 INSTANTIATE_TEST_SUITE_P(RxStatus, Dsm2RxErrorTest,
                          ::testing::Values(std::pair<u8, u8>{0x02, 0x01}, std::pair<u8, u8>{0x06, 0x06},
-                                           std::pair<u8, u8>{0x00, 0x00}, std::pair<u8, u8>{0x03, 0x00}));
+                                           std::pair<u8, u8>{0x00, 0x00}, std::pair<u8, u8>{0x03, 0x00},
+                                           std::pair<u8, u8>{0x00, 0x02}));
+
+TEST_F(Dsm2TelemetryTest, BitsAboveTheLowThreeDoNotStopAPacket)
+{
+    receive(words(0x03, {0x0321}), 0x8A, 0x40);
+    EXPECT_EQ(count(xfers, {CYRF_07_RX_IRQ_STATUS, 0x00}), 2);
+    EXPECT_EQ(Telemetry.value[TELEM_DSM_AMPS1], 0x0321);
+}
 
 struct DirectCase {
     const char *name;

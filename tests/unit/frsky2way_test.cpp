@@ -604,6 +604,14 @@ TEST_F(HubStreamTest, CurrentIntegratesIntoDischargedCapacity)
     EXPECT_TRUE(TELEMETRY_IsUpdated(TELEM_FRSKY_DISCHARGE));
 }
 
+TEST_F(HubStreamTest, FirstCurrentAtClockZeroStartsTheIntegration)
+{
+    value(0x28, 100);                 // 10.0 A at 0 ms
+    CLOCK_AdvanceMs(36000);
+    value(0x28, 100);
+    EXPECT_EQ(Telemetry.value[TELEM_FRSKY_DISCHARGE], 100);   // 10 A for 36 s = 100 mAh
+}
+
 TEST_F(HubStreamTest, SignedValuesKeepTheirSign)
 {
     value(0x05, (u16)-12);

@@ -278,10 +278,24 @@ TEST_F(ModelFile, NumberedMixerSectionsReadLikeMixer)
 
 TEST_F(ModelFile, SourceThatParsesToNoneStartsNoMixer)
 {
-    load("[channel2]\ntemplate=simple\n[mixer]\nsrc=AIL\ndest=Ch2\n[mixer]\nsrc=None\nscalar=40\n[mixer]\nsrc=!None\noffset=7\n");
+    load("[channel2]\ntemplate=simple\n[mixer]\nsrc=AIL\ndest=Ch2\n[mixer]\nsrc=None\nscalar=40\n");
     EXPECT_EQ(Model.mixers[0].scalar, 40);
-    EXPECT_EQ(Model.mixers[0].offset, 7);
     EXPECT_EQ(Model.mixers[1].src, 0);
+}
+
+// "!None" parses to 0x80, not 0: it takes a slot of its own (an empty one,
+// dropped when the table is ordered), so its keys leave the mixer before alone.
+TEST_F(ModelFile, InvertedNoneSourceTakesItsOwnEmptySlot)
+{
+    load("[channel2]\ntemplate=simple\n[mixer]\nsrc=AIL\ndest=Ch2\n[mixer]\nsrc=!None\noffset=7\nscalar=40\n"
+         "[mixer]\nsrc=ELE\ndest=Ch2\n");
+    EXPECT_EQ(Model.mixers[0].src, 1);
+    EXPECT_EQ(Model.mixers[0].offset, 0);
+    EXPECT_EQ(Model.mixers[0].scalar, 100);
+    EXPECT_EQ(Model.mixers[1].src, 2);
+    EXPECT_EQ(Model.mixers[1].dest, 1);
+    EXPECT_EQ(Model.mixers[2].src, 0);
+    EXPECT_EQ(Model.mixers[2].offset, 0);
 }
 
 TEST_F(ModelFile, WithAllMixerSlotsUsedAFurtherMixerChangesNothing)
@@ -563,6 +577,51 @@ TEST_F(ModelFile, NameCutToItsFieldDropsATrailingSpace)
     std::string first = save();
     load(first);
     EXPECT_EQ(save(), first);
+}
+
+}  // namespace
+
+namespace {
+
+// Layout numbers are stored unclamped as s16: a number too large for the
+// field keeps its low bits, however many digits it has.
+TEST_F(ModelFile, LayoutNumberTooLargeForItsFieldKeepsItsLowBits)
+{
+    load("[gui-320x240]\nBattery=1234567890,70001\nV-trim=7,8,4294967298\n");
+    // 1234567890 = 0x499602D2, as s16 722, 9 bits 210; 70001 as s16 4465, 9 bits 369.
+    EXPECT_EQ(ELEM_X(Model.pagecfg2.elem[0]), 210);
+    EXPECT_EQ(ELEM_Y(Model.pagecfg2.elem[0]), 369);
+    // 4294967298 = 2^32 + 2: trim number 2.
+    EXPECT_EQ(Model.pagecfg2.elem[1].src, 2);
+}
+
+TEST_F(ModelFile, HugeNegativePointsStillClampToTheSmallestPercent)
+{
+    load("[channel1]\ntemplate=simple\n[mixer]\nsrc=AIL\ndest=Ch1\ncurvetype=3point\npoints=-4294967296,4294967296,-99999999999\n");
+    EXPECT_EQ(Model.mixers[0].curve.points[0], -127);
+    EXPECT_EQ(Model.mixers[0].curve.points[1], 127);
+    EXPECT_EQ(Model.mixers[0].curve.points[2], -127);
+}
+
+}  // namespace
+
+namespace {
+
+// The writer leaves out a pulse width of 0, so a 0 in the file reads as "not
+// given": the model keeps the default width and saves it, instead of holding 0
+// now and turning into 1500 after the next save and load.
+TEST_F(ModelFile, PpmPulseWidthOfZeroKeepsTheDefaultAndSavesStably)
+{
+    load("[ppm-in]\nmode=stick\ncenterpw=0\ndeltapw=0\n");
+    EXPECT_EQ(Model.ppmin_centerpw, 1500);
+    EXPECT_EQ(Model.ppmin_deltapw, 400);
+    std::string first = save();
+    EXPECT_NE(first.find("centerpw=1500\ndeltapw=400\n"), std::string::npos) << first;
+    load(first);
+    EXPECT_EQ(save(), first);
+    load("[ppm-in]\nmode=stick\ncenterpw=1520\ndeltapw=350\n");
+    EXPECT_EQ(Model.ppmin_centerpw, 1520);
+    EXPECT_EQ(Model.ppmin_deltapw, 350);
 }
 
 }  // namespace
