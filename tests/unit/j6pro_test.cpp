@@ -138,6 +138,18 @@ TEST_F(J6ProTest, BoundCodesComeFromTheChipIdentity)
     EXPECT_TRUE(wrote({0x80 | CYRF_03_TX_CFG, TXPOWER_30mW}));
 }
 
+TEST_F(J6ProTest, BoundCodesWrapTheIdentitySumsToTheirWidths)
+{
+    script.always(CYRF6936, CYRF_25_MFG_ID, {0x12, 0x10, 0x10, 0x10, 0x10, 0xFF});
+    start(PROTOCMD_INIT);
+    run(2400);
+    // SOP row: 0x12 + 0x10 + 0x10 + 0x10 - 0xFF = -189, mod 256 = 67, mod 19 = 10 (the row of its own)
+    EXPECT_TRUE(wrote({0x80 | CYRF_22_SOP_CODE, 0x82, 0xC7, 0x90, 0x36, 0x21, 0x03, 0xFF, 0x17}));
+    // CRC seed: (0x10 + 0x10 + 0xFF - 0x10) = 0x10F shifted up, | (0x10 + 0xFF - 0x10) & 0xFF, kept to 16 bits: 0x0FFF
+    EXPECT_TRUE(wrote({0x80 | CYRF_15_CRC_SEED_LSB, 0xFF}));
+    EXPECT_TRUE(wrote({0x80 | CYRF_16_CRC_SEED_MSB, 0x0F}));
+}
+
 TEST_F(J6ProTest, BindSendsTheIdentityAndListensForTheReceiver)
 {
     start(PROTOCMD_BIND);

@@ -238,6 +238,20 @@ TEST_F(WkTest, BindOnAFixedIdFlagsOneBeaconAndEndsTheBindingPeriod)
     EXPECT_EQ(sent[13].bytes[9], 0x1B);
 }
 
+TEST_F(WkTest, BindTakesTheModelsIdAsItIsNow)
+{
+    init();
+    run(1);
+    Model.fixed_id = 0x401;                 // changed on the model page after the start
+    WK2x01_Cmds(PROTOCMD_BIND);
+    auto sent = run(1);
+    ASSERT_EQ(sent.size(), 1u);
+    // (0x401 << 2) & 0xFFC00 = 0x1000, (0x401 >> 10) & 0x300 = 0, low byte 0x01: 0x01001; packet number 1
+    EXPECT_EQ(sent[0].bytes[10], 0x01);
+    EXPECT_EQ(sent[0].bytes[11], 0x10);
+    EXPECT_EQ(sent[0].bytes[12], 0x01);
+}
+
 TEST_F(WkTest, Wk2801WithoutIdBindsWithThreePacketsAndTheChipsId)
 {
     Model.fixed_id = 0;
