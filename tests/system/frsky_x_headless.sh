@@ -1,5 +1,6 @@
 #!/bin/bash
-# emu_at9 --headless --radio-log FILE on the shipped FrskyX model (model 6):
+# emu_at9 --headless --manual-clock --radio-log FILE on the shipped FrskyX model (model 6)
+# (the manual clock keeps the frame times exact on a busy machine):
 # the CC2500 calibrates its 47 hop channels and the bind channel, then sends a
 # 30-byte frame every 90 timer units, each with a valid CRC and the same ID;
 # the receiver's recorded answers start the return-link sequence; the model
@@ -17,7 +18,7 @@ sed -i 's/^current_model=.*/current_model=6/' "$TMP/filesystem/at9/tx.ini"
 grep -q '^protocol=FrskyX$' "$TMP/filesystem/at9/models/model6.ini" || fail "model 6 is not a FrskyX model"
 printf 'wait 2000\npower-off\n' > "$TMP/script.txt"
 
-(cd "$TMP" && timeout 60 "$EMU" --headless --data "$TMP" --script "$TMP/script.txt" --radio-log "$TMP/radio.log") \
+(cd "$TMP" && timeout 60 "$EMU" --headless --manual-clock --data "$TMP" --script "$TMP/script.txt" --radio-log "$TMP/radio.log") \
     > "$TMP/out.txt" 2>&1
 rc=$?
 [ $rc -eq 0 ] || { cat "$TMP/out.txt"; fail "emu_at9 exited with $rc"; }
