@@ -590,4 +590,41 @@ TEST_F(HubsanTest, SecondFamilyDataFlagsAfterStartUp)
     }
 }
 
+
+TEST_F(HubsanTest, WaitsForTheSendAtMostTwentyPollsInBindAndTenInData)
+{
+    // Bind: the chip stays busy; the receive step gives up after 20 polls, the next step sees no answer
+    for (int i = 0; i < 21; i++)
+        script.answer(A7105, MODE_READ, {0x01});
+    init();
+    run(10000);
+    take_lines();
+    run(3000);
+    Lines expected(20, "40");
+    expected.insert(expected.end(), {"0b 31", "0c 33", "c0"});
+    EXPECT_EQ(take_lines(), expected);
+    run(4500);
+    EXPECT_EQ(take_lines(), (Lines{"0b 33", "0c 31", "40"}));
+    EXPECT_EQ(run(4500)[0].bytes[0], 1);     // BIND_1 again
+    HUBSAN_Cmds(PROTOCMD_DEINIT);
+
+    // Data: ten polls before listening; while listening, a packet is read once MODE bit 0 clears
+    Model.proto_opts[OPT_FORMAT] = H301;
+    for (int i = 0; i < 15; i++)
+        script.answer(A7105, MODE_READ, {0x01});
+    init();
+    run(10000);
+    take_lines();
+    run(3000);
+    expected = Lines(10, "40");
+    expected.insert(expected.end(), {"0b 31", "0c 33", "c0"});
+    EXPECT_EQ(take_lines(), expected);
+    run(1000);
+    Lines l = take_lines();
+    ASSERT_EQ(l.size(), 6u + 1 + 16 + 1);
+    EXPECT_EQ(Lines(l.begin(), l.begin() + 6), Lines(6, "40"));
+    EXPECT_EQ(l[6], "f0");
+    EXPECT_EQ(l.back(), "c0");
+}
+
 }  // namespace
