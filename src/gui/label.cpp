@@ -94,7 +94,8 @@ void GUI_DrawLabelHelper(u16 x, u16 y, u16 width, u16 height, const char *str,
     else
         tx = bx + 1;
     int ty = y + (bh - th + 1) / 2;
-    if (font == Display.font[NARROW_FONT].font)
+    // The narrow style's offset goes by the font number the style names.
+    if (desc->font == Display.font[NARROW_FONT].font)
         ty += 1;
 
     u16 color;

@@ -390,6 +390,50 @@ TEST_F(GuiWidgets, CentredTextWiderThanItsBoxStartsOnePixelInside)
     EXPECT_GT(beyond, 0);
 }
 
+// Top row of the text a box shows in white, or -1.
+static int top_text_row(int x, int y, int w, int h)
+{
+    for (int r = y; r < y + h; r++)
+        for (int c = x; c < x + w; c++)
+            if (pixel(c, r) == 0xFFFF)
+                return r;
+    return -1;
+}
+
+// The narrow style's extra line of offset goes by the font number the style
+// names, so a style without a font (0) matches a narrow style without one.
+TEST_F(GuiWidgets, NarrowOffsetComparesTheStylesOwnFontNumber)
+{
+    struct LabelDesc desc = {};
+    desc.style = LABEL_FILL;
+    desc.font_color = 0xFFFF;
+    const u8 def = Display.font[DEFAULT_FONT].font;
+    ASSERT_NE(0, def);
+    struct Case {
+        u8 narrow_font;     // the narrow style's font number
+        u8 desc_font;       // the font number of the drawn style
+        int shift;          // expected extra offset against a plain drawing
+    } cases[] = {
+        {0, 0, 1},          // both unset: the style is the narrow one's
+        {def, 0, 0},        // narrow names the default font, the style names none
+        {def, def, 1},
+    };
+    for (auto &c : cases) {
+        Display.font[NARROW_FONT].font = 0xEE;  // no style uses this: a plain drawing
+        desc.font = def;
+        fill_screen(0x0000);
+        GUI_DrawLabelHelper(10, 10, 60, 30, "III", &desc, 0);
+        const int plain = top_text_row(10, 10, 60, 30);
+        ASSERT_GE(plain, 0);
+        Display.font[NARROW_FONT].font = c.narrow_font;
+        desc.font = c.desc_font;
+        fill_screen(0x0000);
+        GUI_DrawLabelHelper(10, 10, 60, 30, "III", &desc, 0);
+        EXPECT_EQ(plain + c.shift, top_text_row(10, 10, 60, 30))
+            << "narrow " << (int)c.narrow_font << " style " << (int)c.desc_font;
+    }
+}
+
 TEST_F(GuiWidgets, ListBoxLabelUsesTheListColours)
 {
     Display.listbox.bg_color = 0x0010;

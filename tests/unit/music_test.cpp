@@ -122,7 +122,8 @@ TEST_P(MusicVolumeTest, ScalesTheTuneByTheTransmitterVolume)
 INSTANTIATE_TEST_SUITE_P(Volumes, MusicVolumeTest,
                          ::testing::Values(VolumeCase{10, "", 100}, VolumeCase{5, "volume=80\n", 40},
                                            VolumeCase{10, "volume=250\n", 100}, VolumeCase{0, "", 0},
-                                           VolumeCase{3, "volume=50\n", 15}),
+                                           VolumeCase{3, "volume=50\n", 15},
+                                           VolumeCase{10, "volume=300\n", 44}),   // one byte: 300 is 44
                          [](const auto &info) { return "Expect" + std::to_string(info.param.expected) + "Case" + std::to_string(info.index); });
 
 TEST_F(MusicTest, LengthsAreKeptInTenMillisecondUnitsOfOneByte)

@@ -15,6 +15,7 @@
 #include "support/radio_capture.h"
 #include "target.h"
 #include "target/common/emu/emu.h"
+#include "telemetry.h"
 
 namespace {
 
@@ -46,6 +47,7 @@ protected:
             PROTOCOL_SetTestHandler(p, nullptr);
         MIXER_Init();
         PROTOCOL_DeInit();
+        PROTOCOL_Load(1);                        // PROTOCOL_NONE: no handler left from before
     }
     void TearDown() override
     {
@@ -201,6 +203,15 @@ TEST_F(Protocol, NoProtocolAnswersTheDefaults)
     expect_missing_protocol_defaults();
 }
 
+TEST_F(Protocol, ProtocolNumberOutsideTheTableAnswersTheDefaults)
+{
+    Model.protocol = (Protocols)(PROTOCOL_COUNT + 3);
+    radio::Capture cap;
+    PROTOCOL_Init(0);
+    expect_missing_protocol_defaults();
+    EXPECT_TRUE(cap.take().empty());
+}
+
 TEST_F(Protocol, UnfittedModuleIsReportedAndAnswersTheDefaults)
 {
     use_fake(PROTOCOL_FRSKYX);                            // CC2500 is not fitted
@@ -240,6 +251,25 @@ TEST_F(Protocol, ModuleNotInTheBuildBehavesAsAProtocolWithoutHandler)
     CLOCK_AdvanceMs(50);
     EXPECT_TRUE(cap.take().empty()) << ProtocolNames[missing];
     expect_missing_protocol_defaults();
+}
+
+TEST_F(Protocol, LoadingAProtocolWithTelemetryClearsTheRecordAndSetsItsType)
+{
+    const struct {
+        PROTO_CMDS_RESULT state;
+        bool cleared;
+    } cases[] = {{PROTO_TELEM_ON, true}, {PROTO_TELEM_OFF, true}, {PROTO_TELEM_UNSUPPORTED, false}};
+    for (const auto &c : cases) {
+        memset(&Telemetry, 0, sizeof(Telemetry));
+        TELEMETRY_SetType(TELEM_DEVO);
+        Telemetry.value[3] = 1234;
+        use_fake(PROTOCOL_DSMX);
+        fake.answer[PROTOCMD_TELEMETRYSTATE] = c.state;
+        fake.answer[PROTOCMD_TELEMETRYTYPE] = TELEM_DSM;
+        PROTOCOL_Load(1);
+        EXPECT_EQ(Telemetry.value[3], c.cleared ? 0 : 1234) << "state " << c.state;
+        EXPECT_EQ(TELEMETRY_Type(), c.cleared ? TELEM_DSM : TELEM_DEVO) << "state " << c.state;
+    }
 }
 
 // ---------------------------------------------------------------- starting and stopping

@@ -450,4 +450,31 @@ TEST_F(TimerTest, HeldButtonKeepsTheInactivityAlarmQuiet)
     gui.buttons = 0;
 }
 
+// Throttle axis per stick mode: modes 2 and 4 have it on axis 2 (gui.elevator), 1 and 3 on axis 3 (gui.throttle).
+struct ModeAxes {
+    Mode mode;
+    int *throttle;
+    int *elevator;
+};
+
+class InactivityModeTest : public TimerTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(InactivityModeTest, ThrottleHeldLowIsUntouchedButElevatorOffCentreIsNot)
+{
+    const ModeAxes axes[] = {{MODE_1, &gui.throttle, &gui.elevator},
+                             {MODE_2, &gui.elevator, &gui.throttle},
+                             {MODE_3, &gui.throttle, &gui.elevator},
+                             {MODE_4, &gui.elevator, &gui.throttle}};
+    const ModeAxes &a = axes[GetParam()];
+    Transmitter.power_alarm = 1;
+    Transmitter.mode = a.mode;
+    *a.throttle = 0;
+    EXPECT_FALSE(run(605, MUSIC_SHUTDOWN).empty());
+    *a.elevator = 9;
+    EXPECT_TRUE(run(700, MUSIC_SHUTDOWN).empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, InactivityModeTest, ::testing::Range(0, 4),
+                         [](const auto &info) { return "Mode" + std::to_string(info.param + 1); });
+
 }  // namespace

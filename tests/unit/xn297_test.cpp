@@ -83,7 +83,12 @@ std::string payload_line(const Bytes &frame)
 
 class Xn297 : public ::testing::Test {
 protected:
-    void SetUp() override { NRF24L01_Initialize(); }
+    void SetUp() override
+    {
+        NRF24L01_Initialize();
+        XN297_Configure(0);                      // no XN297 CRC unless a test asks for one
+        cap.clear();
+    }
 
     // Sends one frame and returns what went on the bus for it.
     std::string send(Bytes addr, Bytes payload, bool scrambled, bool crc)

@@ -9,12 +9,17 @@ win_setup "$1" "$2"
 golden=$SRC/tests/golden/screen_usb.png
 rm -rf "$DATA/filesystem"
 WIN_READY_LINE="Changing directory to:" win_start
-sleep 0.5
 
+# The window paints when the X server gets to it: on a busy machine that
+# can take a while, so look again until the picture is there (at most 20 s).
 shot=$WIN_TMP/usb_window.png
-win_capture "$shot"
-win_crop "$shot" "$WIN_TMP/usb_screen.png" 320 240 0 "$IMAGE_YPOS"
-diff=$(win_diff "$WIN_TMP/usb_screen.png" "$golden")
+for attempt in $(seq 1 40); do
+    win_capture "$shot"
+    win_crop "$shot" "$WIN_TMP/usb_screen.png" 320 240 0 "$IMAGE_YPOS"
+    diff=$(win_diff "$WIN_TMP/usb_screen.png" "$golden")
+    [ "$diff" = "0" ] && break
+    sleep 0.5
+done
 [ "$diff" = "0" ] || { cp "$shot" /tmp/window_usb.actual.png; win_fail "screen area differs from the USB screen in $diff pixels (window in /tmp/window_usb.actual.png)"; }
 # One row lower is not the screen: the picture sits exactly at row 71.
 win_crop "$shot" "$WIN_TMP/usb_shifted.png" 320 240 0 $((IMAGE_YPOS + 1))
