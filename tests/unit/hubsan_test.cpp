@@ -511,4 +511,120 @@ TEST_F(HubsanTest, BindRequestOnH301RunsTheHandshake)
     EXPECT_EQ(sent[0].bytes[6], 0x08);     // first family: with the fixed bytes
 }
 
+// Bind state s, the channel, the session (most significant first), then `rest` from byte 6.
+Bytes bind_packet(u8 s, u8 ch, u32 sid, const Bytes &rest)
+{
+    Bytes b = {s, ch, (u8)(sid >> 24), (u8)(sid >> 16), (u8)(sid >> 8), (u8)sid};
+    b.insert(b.end(), rest.begin(), rest.end());
+    return with_crc(b);
+}
+
+TEST_F(HubsanTest, H501BindPacketsCarryNoIdentityAndFinishOnTheEighthStep)
+{
+    Model.proto_opts[OPT_FORMAT] = H501;
+    answer_fifo(Bytes(16, 0x02));
+    answer_fifo({0x04, 0x00, 0x11, 0x22, 0x33, 0x44, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+    answer_fifo(Bytes(16, 0x06));
+    answer_fifo({0x0A, 0x09, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+    init(PROTOCMD_BIND);
+    EXPECT_EQ(PROTOCOL_Binding(), BIND_FOREVER);
+    auto sent = run(41500);
+    ASSERT_EQ(sent.size(), 4u);
+    // States 1, 3, 1, 9; from state 3 on 62 16 in bytes 7 and 8; the last step counts in byte 2
+    EXPECT_EQ(hex(sent[0].bytes), hex(bind_packet(1, ch, sid, {})));
+    EXPECT_EQ(hex(sent[1].bytes), hex(bind_packet(3, ch, sid, {0x00, 0x62, 0x16})));
+    EXPECT_EQ(hex(sent[2].bytes), hex(bind_packet(1, ch, sid, {})));
+    Bytes last = {9, ch, 0x00, (u8)(sid >> 16), (u8)(sid >> 8), (u8)sid, 0x00, 0x62, 0x16};
+    EXPECT_EQ(hex(sent[3].bytes), hex(with_crc(last)));
+    EXPECT_EQ(PROTOCOL_Binding(), 0u);
+    Lines l = take_lines();
+    EXPECT_NE(std::find(l.begin(), l.end(), "06 11 22 33 44"), l.end());
+    EXPECT_EQ(l.back(), "1f 0f");
+    auto data = run(28000);
+    ASSERT_EQ(data.size(), 1u);
+    EXPECT_EQ(hex(data[0].bytes), hex(with_crc({0x40, 0x16, 0x80, 0, 0x80, 0, 0x80, 0, 0x80, 0x06, 0, 0, 0, 0, 0})));
+}
+
+TEST_F(HubsanTest, H501KeepsTheFirstFamilysChipIdWhenNothingAnswers)
+{
+    Model.proto_opts[OPT_FORMAT] = H501;
+    for (int i = 0; i < 21; i++) {
+        script.answer(A7105, MODE_READ, {0x00});
+        script.answer(A7105, MODE_READ, {0x01});
+    }
+    init(PROTOCMD_BIND);
+    auto sent = run(10000 + 12000 * 20);
+    ASSERT_EQ(sent.size(), 21u);
+    Lines l = take_lines();
+    EXPECT_EQ(std::count(l.begin(), l.end(), "06 aa 20 10 41"), 0);
+    for (const auto &s : sent)
+        EXPECT_EQ(hex(s.bytes), hex(bind_packet(1, ch, sid, {})));
+}
+
+TEST_F(HubsanTest, SecondFamilyDataFlagsAfterStartUp)
+{
+    for (int i = 0; i < 20; i++) {
+        script.answer(A7105, MODE_READ, {0x00});
+        script.answer(A7105, MODE_READ, {0x01});
+    }
+    init();
+    run(10000 + 12000 * 19);
+    // All answers zero from here: BIND_1, 3, 5 and ten BIND_7 steps, then data
+    auto sent = run(12000 + 8000 * 3 + 22500 * 9 + 7500);
+    ASSERT_GE(sent.size(), 14u);
+    ASSERT_EQ(sent[13].bytes[0], 0x40);
+    run(10000 * 100);
+    struct {
+        int channel;
+        u8 byte9, byte13;
+    } cases[] = {{5, 0x06, 0}, {6, 0x06, 0x80}, {7, 0x06, 0x01}, {8, 0x07, 0}, {9, 0x0E, 0}, {10, 0x06, 0}};
+    for (const auto &c : cases) {
+        for (int i = 4; i < 12; i++)
+            Channels[i] = (i + 1 == c.channel) ? 1 : 0;
+        Channels[0] = 10000;
+        auto one = run(10000);
+        ASSERT_EQ(one.size(), 1u);
+        EXPECT_EQ(hex(one[0].bytes), hex(with_crc({0x20, 0, 128, 100, 127, 100, 127, 100, 255, c.byte9, 0x19, 0, 0x5C, c.byte13, 0x49})))
+            << c.channel;
+        EXPECT_EQ(one[0].channel, ch);
+    }
+}
+
+
+TEST_F(HubsanTest, WaitsForTheSendAtMostTwentyPollsInBindAndTenInData)
+{
+    // Bind: the chip stays busy; the receive step gives up after 20 polls, the next step sees no answer
+    for (int i = 0; i < 21; i++)
+        script.answer(A7105, MODE_READ, {0x01});
+    init();
+    run(10000);
+    take_lines();
+    run(3000);
+    Lines expected(20, "40");
+    expected.insert(expected.end(), {"0b 31", "0c 33", "c0"});
+    EXPECT_EQ(take_lines(), expected);
+    run(4500);
+    EXPECT_EQ(take_lines(), (Lines{"0b 33", "0c 31", "40"}));
+    EXPECT_EQ(run(4500)[0].bytes[0], 1);     // BIND_1 again
+    HUBSAN_Cmds(PROTOCMD_DEINIT);
+
+    // Data: ten polls before listening; while listening, a packet is read once MODE bit 0 clears
+    Model.proto_opts[OPT_FORMAT] = H301;
+    for (int i = 0; i < 15; i++)
+        script.answer(A7105, MODE_READ, {0x01});
+    init();
+    run(10000);
+    take_lines();
+    run(3000);
+    expected = Lines(10, "40");
+    expected.insert(expected.end(), {"0b 31", "0c 33", "c0"});
+    EXPECT_EQ(take_lines(), expected);
+    run(1000);
+    Lines l = take_lines();
+    ASSERT_EQ(l.size(), 6u + 1 + 16 + 1);
+    EXPECT_EQ(Lines(l.begin(), l.begin() + 6), Lines(6, "40"));
+    EXPECT_EQ(l[6], "f0");
+    EXPECT_EQ(l.back(), "c0");
+}
+
 }  // namespace
