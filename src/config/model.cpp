@@ -468,6 +468,18 @@ int handle_mixer(struct Model *m, const char *section, const char *name, const c
     return 0;
 }
 
+// "template" of output or virtual channel ch; an unknown name is reported and the line still counts.
+int read_template(struct Model *m, unsigned ch, const char *section, const char *value)
+{
+    int i = find_name(CHAN_TEMPLATE_VAL, NUM_STR_ELEMS(CHAN_TEMPLATE_VAL), value, strcasecmp);
+    if (i < 0) {
+        tfp_printf("%s: Unknown template: %s\n", section, value);
+        return 1;
+    }
+    m->templates[ch] = (u8)i;
+    return 1;
+}
+
 int handle_channel(struct Model *m, const char *section, const char *name, const char *value, int value_int)
 {
     u8 idx = (u8)atoi(section + sizeof(SECTION_CHANNEL) - 1);
@@ -502,15 +514,8 @@ int handle_channel(struct Model *m, const char *section, const char *name, const
         limit->min = (u8)(-value_int);
         return 1;
     }
-    if (MATCH_KEY("template")) {
-        int i = find_name(CHAN_TEMPLATE_VAL, NUM_STR_ELEMS(CHAN_TEMPLATE_VAL), value, strcasecmp);
-        if (i < 0) {
-            tfp_printf("%s: Unknown template: %s\n", section, value);
-            return 1;
-        }
-        m->templates[idx - 1] = (u8)i;
-        return 1;
-    }
+    if (MATCH_KEY("template"))
+        return read_template(m, idx - 1, section, value);
     tfp_printf("%s: Unknown key: %s\n", section, name);
     return 0;
 }
@@ -530,15 +535,8 @@ int handle_virtchan(struct Model *m, const char *section, const char *name, cons
         copy_name(m->virtname[idx - 1], value, sizeof(m->virtname[0]));
         return 1;
     }
-    if (MATCH_KEY("template")) {
-        int i = find_name(CHAN_TEMPLATE_VAL, NUM_STR_ELEMS(CHAN_TEMPLATE_VAL), value, strcasecmp);
-        if (i < 0) {
-            tfp_printf("%s: Unknown template: %s\n", section, value);
-            return 1;
-        }
-        m->templates[NUM_OUT_CHANNELS + idx - 1] = (u8)i;
-        return 1;
-    }
+    if (MATCH_KEY("template"))
+        return read_template(m, NUM_OUT_CHANNELS + idx - 1, section, value);
     tfp_printf("%s: Unknown key: %s\n", section, name);
     return 0;
 }
