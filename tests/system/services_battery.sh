@@ -29,7 +29,7 @@ INI
 
 run_emu() {        # run_emu DIR SCRIPT_TEXT -> console in DIR/out.txt
     printf '%b' "$2" > "$1/script.txt"
-    timeout 120 "$EMU" --headless --data "$1" --script "$1/script.txt" > "$1/out.txt" 2>&1
+    timeout 120 "$EMU" --headless --manual-clock --data "$1" --script "$1/script.txt" > "$1/out.txt" 2>&1
     local rc=$?
     if [ $rc -ne 0 ]; then
         echo "FAIL: emu_at9 exited with $rc"; cat "$1/out.txt"; fail=1

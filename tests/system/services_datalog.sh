@@ -32,7 +32,7 @@ INI
 
 run_emu() {
     printf '%b' "$1" > "$WORK/script.txt"
-    timeout 120 "$EMU" --headless --data "$WORK" --script "$WORK/script.txt" > "$WORK/out.txt" 2>&1
+    timeout 120 "$EMU" --headless --manual-clock --data "$WORK" --script "$WORK/script.txt" > "$WORK/out.txt" 2>&1
     local rc=$?
     if [ $rc -ne 0 ]; then
         echo "FAIL: emu_at9 exited with $rc"; cat "$WORK/out.txt"; fail=1
