@@ -1,5 +1,6 @@
 #include "support/radio_capture.h"
 
+#include "target.h"
 #include "target/common/emu/radio_bus.h"
 
 namespace radio {
@@ -27,6 +28,19 @@ Capture::~Capture()
 {
     RADIOLOG_Capture(0);
     RADIOLOG_Clear();
+}
+
+std::vector<Xfer> Capture::run(u32 ms, u32 step_ms)
+{
+    std::vector<Xfer> all;
+    while (ms) {
+        const u32 step = ms < step_ms ? ms : step_ms;
+        CLOCK_AdvanceMs(step);
+        ms -= step;
+        std::vector<Xfer> x = take();
+        all.insert(all.end(), x.begin(), x.end());
+    }
+    return all;
 }
 
 std::vector<Xfer> Capture::take()

@@ -53,6 +53,9 @@ public:
     std::vector<std::string> decoded();
     // Discards what was recorded so far.
     void clear();
+    // Lets ms pass on the manual clock in steps of at most step_ms (so the ring
+    // never overflows) and returns every transaction finished meanwhile.
+    std::vector<Xfer> run(u32 ms, u32 step_ms);
 };
 
 // Scripted answers of the chips while it lives (one Script at a time).

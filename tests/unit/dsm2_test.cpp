@@ -122,13 +122,8 @@ protected:
     // Lets ms milliseconds pass, keeping every transaction.
     void advance(u32 ms)
     {
-        while (ms) {
-            const u32 step = std::min<u32>(ms, 1000);
-            CLOCK_AdvanceMs(step);
-            auto x = cap.take();
-            xfers.insert(xfers.end(), x.begin(), x.end());
-            ms -= step;
-        }
+        auto x = cap.run(ms, 1000);
+        xfers.insert(xfers.end(), x.begin(), x.end());
     }
     // Runs until the first data packet has gone out (start without bind: 10000 + 10000).
     void to_first_data() { advance(20000); }

@@ -90,15 +90,7 @@ protected:
     // Lets ms pass; returns the packets sent, with the channel tuned for each.
     std::vector<Sent> run(u32 ms)
     {
-        // In steps, so the capture ring never overflows
-        last.clear();
-        for (u32 done = 0; done < ms;) {
-            const u32 step = ms - done < 50 ? ms - done : 50;
-            CLOCK_AdvanceMs(step);
-            done += step;
-            auto x = cap.take();
-            last.insert(last.end(), x.begin(), x.end());
-        }
+        last = cap.run(ms, 50);
         std::vector<Sent> sent;
         for (const auto &x : last) {
             if (x.module != CC2500 || x.out.empty())

@@ -122,14 +122,7 @@ protected:
     }
     std::vector<Sent> run(u32 ms)
     {
-        last.clear();
-        for (u32 done = 0; done < ms;) {
-            const u32 step = ms - done < 1000 ? ms - done : 1000;
-            CLOCK_AdvanceMs(step);
-            done += step;
-            auto x = cap.take();
-            last.insert(last.end(), x.begin(), x.end());
-        }
+        last = cap.run(ms, 1000);
         std::vector<Sent> sent;
         for (const auto &x : last) {
             if (x.out.size() == 2 && x.out[0] == CC2500_0A_CHANNR)

@@ -54,14 +54,7 @@ protected:
     }
     std::vector<Sent> run(u32 ms)
     {
-        last.clear();
-        for (u32 done = 0; done < ms;) {
-            const u32 step = ms - done < 10000 ? ms - done : 10000;
-            CLOCK_AdvanceMs(step);
-            done += step;
-            auto x = cap.take();
-            last.insert(last.end(), x.begin(), x.end());
-        }
+        last = cap.run(ms, 10000);
         std::vector<Sent> sent;
         Lines addr;
         for (const auto &x : last) {
