@@ -352,6 +352,26 @@ void TELEMETRY_SetUpdated(int id)
     __atomic_fetch_or(&Telemetry.updated[id / 32], 1u << (id % 32), __ATOMIC_SEQ_CST);
 }
 
+int TELEMETRY_StoreValue(int id, s32 value)
+{
+    switch (id) {
+    case TELEM_GPS_LAT: Telemetry.gps.latitude = value; break;
+    case TELEM_GPS_LONG: Telemetry.gps.longitude = value; break;
+    case TELEM_GPS_ALT: Telemetry.gps.altitude = value; break;
+    case TELEM_GPS_SPEED: Telemetry.gps.velocity = (u32)value; break;
+    case TELEM_GPS_TIME: Telemetry.gps.time = (u32)value; break;
+    case TELEM_GPS_SATCOUNT: Telemetry.gps.satcount = (u8)value; break;
+    case TELEM_GPS_HEADING: Telemetry.gps.heading = (u16)value; break;
+    default:
+        if (id <= 0 || id >= TELEM_NUM_VALUES)
+            return 0;
+        Telemetry.value[id] = value;
+        break;
+    }
+    TELEMETRY_SetUpdated(id);
+    return 1;
+}
+
 int TELEMETRY_IsUpdated(int id)
 {
     if (id == TELEM_UPDATE_ANY) {

@@ -162,6 +162,9 @@ int TELEMETRY_Type(void);
 void TELEMETRY_SetType(int type);
 // Marks id as received (any context).
 void TELEMETRY_SetUpdated(int id);
+// Stores value as the raw value of id (a GPS id: its GPS field) and marks it
+// received, as a protocol does when a frame arrives; 0 for an id without a slot.
+int TELEMETRY_StoreValue(int id, s32 value);
 // 1 when id was received in this or the previous ageing period; id 255: any id.
 int TELEMETRY_IsUpdated(int id);
 // Value of id as the current type reads it; the no-value marker reads as 0.

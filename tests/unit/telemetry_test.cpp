@@ -203,6 +203,27 @@ TEST_F(TelemetryTest, GpsValuesComeFromTheGpsRecord)
     EXPECT_EQ(TELEMETRY_GetValue(TELEM_GPS_HEADING), 40000);  // unsigned 16 bits
 }
 
+TEST_F(TelemetryTest, StoredValueReadsBackFreshThroughItsOwnSlot)
+{
+    const struct { int id; s32 value; } cases[] = {
+        {TELEM_DEVO_VOLT1, 123}, {TELEM_DSM_ESC_OUTPUT, -7}, {TELEM_GPS_LAT, -48123456},
+        {TELEM_GPS_SATCOUNT, 12}, {TELEM_GPS_HEADING, 3599},
+    };
+    TELEMETRY_SetType(TELEM_DSM);
+    for (const auto &c : cases) {
+        EXPECT_EQ(TELEMETRY_StoreValue(c.id, c.value), 1) << c.id;
+        EXPECT_EQ(TELEMETRY_GetValue(c.id), c.value) << c.id;
+        EXPECT_EQ(TELEMETRY_IsUpdated(c.id), 1) << c.id;
+    }
+    EXPECT_EQ(Telemetry.gps.latitude, -48123456);
+    // Ids without a slot are refused and leave the store alone.
+    memset(&Telemetry, 0, sizeof(Telemetry));
+    EXPECT_EQ(TELEMETRY_StoreValue(0, 5), 0);
+    EXPECT_EQ(TELEMETRY_StoreValue(TELEM_GPS_HEADING + 1, 5), 0);
+    EXPECT_EQ(TELEMETRY_StoreValue(-1, 5), 0);
+    EXPECT_EQ(TELEMETRY_IsUpdated(TELEM_UPDATE_ANY), 0);
+}
+
 struct NameCase {
     int type;
     int id;
