@@ -100,9 +100,9 @@ TEST_F(BayangTest, BindSendsThreePacketsInTenCallsOnTheZeroAddressAndChannel)
     auto bind = sent();
     ASSERT_EQ(bind.size(), 3u);
     Bytes expected = {0xA4};
-    expected.insert(expected.end(), id.addr.begin(), id.addr.end());
-    expected.insert(expected.end(), id.chans.begin(), id.chans.end());
-    expected.insert(expected.end(), {id.txid[0], id.txid[1], id.txid[2], 0x0A, 0});
+    for (const Bytes &part : {id.addr, id.chans, Bytes{id.txid[0], id.txid[1], id.txid[2], 0x0A, 0}})
+        for (u8 b : part)
+            expected.push_back(b);
     expected[14] = sum14(expected);
     for (int n = 0; n < 3; n++) {
         auto f = frame(bind[n]);

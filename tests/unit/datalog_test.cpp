@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -94,8 +95,11 @@ protected:
     }
     static std::vector<u8> header()
     {
-        std::vector<u8> h = {0x02, 0xA9, Model.datalog.rate};
-        h.insert(h.end(), Model.datalog.source, Model.datalog.source + NUM_DATALOG_BYTES);
+        std::vector<u8> h(3 + NUM_DATALOG_BYTES);
+        h[0] = 0x02;
+        h[1] = 0xA9;
+        h[2] = Model.datalog.rate;
+        std::copy(Model.datalog.source, Model.datalog.source + NUM_DATALOG_BYTES, h.begin() + 3);
         return h;
     }
     std::string dir;

@@ -81,7 +81,7 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"first equals separates, colon before it is in the name", "a:b=c:d\n", 0, {{"", "a:b", "c:d"}}},
         LineCase{"spaces inside brackets stay in the section name", "[ my sec ]\nk=v\n", 0, {{" my sec ", "k", "v"}}},
         LineCase{"section name truncated to 49 characters",
-                 "[" + std::string(60, 's') + "]\nk=v\n", 0, {{std::string(49, 's'), "k", "v"}}},
+                 std::string("[").append(60, 's').append("]\nk=v\n"), 0, {{std::string(49, 's'), "k", "v"}}},
         LineCase{"section without closing bracket fails, section kept", "[a]\n[b\nk=v\n", 2, {{"a", "k", "v"}}},
         LineCase{"bracket after an inline comment does not count", "[a ;x]\nk=v\n", 1, {{"", "k", "v"}}},
         LineCase{"text without separator fails, reading goes on", "junk\na=1\n", 1, {{"", "a", "1"}}},
@@ -122,7 +122,7 @@ TEST(IniReader, FailedLinesFourAndNineGiveFourAndAllLinesArePassed)
 {
     std::string text;
     for (int i = 1; i <= 10; i++)
-        text += "k" + std::to_string(i) + "=" + std::to_string(i) + "\n";
+        text.append("k").append(std::to_string(i)).append("=").append(std::to_string(i)).append("\n");
     Parsed p = parse(text, {1, 1, 1, 0, 1, 1, 1, 1, 0, 1});
     EXPECT_EQ(p.calls.size(), 10u);
     EXPECT_EQ(p.result, 4);
