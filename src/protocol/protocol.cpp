@@ -8,101 +8,38 @@
 #include "config/model.h"
 #include "config/tx.h"
 #include "datalog.h"
-#include "music.h"
-#include "pages/320x240x16/dialogs.h"
-#include "telemetry.h"
 #include "inputs.h"
 #include "misc.h"
 #include "mixer.h"
+#include "music.h"
+#include "pages/320x240x16/dialogs.h"
 #include "protocol/protocol_private.h"
 #include "target.h"
-
-#if __has_include("telemetry.h")
 #include "telemetry.h"
-#define HAVE_TELEMETRY_RECORD 1
-#endif
 
-// The table refers to the handlers weakly: a module that is not in the build
-// leaves a null entry, and a module file that is added fills its entry.
-#define WEAK_CMDS(name) extern PROTO_CMDS_RESULT name(enum ProtoCmds cmd) __attribute__((weak))
-WEAK_CMDS(DEVO_Cmds);
-WEAK_CMDS(WK2x01_Cmds);
-WEAK_CMDS(DSM2_Cmds);
-WEAK_CMDS(J6PRO_Cmds);
-WEAK_CMDS(FLYSKY_Cmds);
-WEAK_CMDS(AFHDS2A_Cmds);
-WEAK_CMDS(HUBSAN_Cmds);
-WEAK_CMDS(JOYSWAY_Cmds);
-WEAK_CMDS(FRSKY2WAY_Cmds);
-WEAK_CMDS(FRSKY1WAY_Cmds);
-WEAK_CMDS(FRSKYX_Cmds);
-WEAK_CMDS(SKYARTEC_Cmds);
-WEAK_CMDS(SFHSS_Cmds);
-WEAK_CMDS(V202_Cmds);
-WEAK_CMDS(SLT_Cmds);
-WEAK_CMDS(HiSky_Cmds);
-WEAK_CMDS(YD717_Cmds);
-WEAK_CMDS(SYMAX_Cmds);
-WEAK_CMDS(CFlie_Cmds);
-WEAK_CMDS(H377_Cmds);
-WEAK_CMDS(HM830_Cmds);
-WEAK_CMDS(KN_Cmds);
-WEAK_CMDS(ESKY150_Cmds);
-WEAK_CMDS(ESKY_Cmds);
-WEAK_CMDS(BlueFly_Cmds);
-WEAK_CMDS(CX10_Cmds);
-WEAK_CMDS(CG023_Cmds);
-WEAK_CMDS(HonTai_Cmds);
-WEAK_CMDS(FY326_Cmds);
-WEAK_CMDS(Bayang_Cmds);
-WEAK_CMDS(H8_3D_Cmds);
-WEAK_CMDS(MJXq_Cmds);
-WEAK_CMDS(MT99XX_Cmds);
-WEAK_CMDS(ASSAN_Cmds);
-WEAK_CMDS(FQ777_Cmds);
-WEAK_CMDS(INAV_Cmds);
-WEAK_CMDS(Q303_Cmds);
-WEAK_CMDS(PPMOUT_Cmds);
-WEAK_CMDS(USBHID_Cmds);
-WEAK_CMDS(TESTRF_Cmds);
-
-// ---------------------------------------------------------------- constants
+// ---------------------------------------------------------------- tables, derived from the protocol table
 const u8 EATRG[PROTO_MAP_LEN] = {INP_ELEVATOR, INP_AILERON, INP_THROTTLE, INP_RUDDER, INP_SWF1};
 const u8 TAERG[PROTO_MAP_LEN] = {INP_THROTTLE, INP_AILERON, INP_ELEVATOR, INP_RUDDER, INP_SWF1};
 const u8 AETRG[PROTO_MAP_LEN] = {INP_AILERON, INP_ELEVATOR, INP_THROTTLE, INP_RUDDER, INP_SWF1};
 
-const char *const ProtocolNames[PROTOCOL_COUNT] = {
-    "None", "DEVO", "WK2801", "WK2601", "WK2401", "DSM2", "DSMX", "J6Pro",
-    "Flysky", "AFHDS-2A", "Hubsan4", "Joysway",
-    "Frsky", "Frsky-V8", "FrskyX", "Skyartec", "S-FHSS",
-    "V202", "SLT", "HiSky", "YD717", "SymaX", "CFlie", "H377", "HM830", "KN", "ESky150", "ESky",
-    "BlueFly", "CX10", "CG023", "HonTai", "FY326", "Bayang", "H8-3D", "MJXq", "MT99XX", "ASSAN",
-    "FQ777", "iNAV", "Q303",
-    "PPM", "USBHID", "TESTRF",
-};
+#define PROTOCOL_NAME_ROW(id, name, module, order, handler) name,
+#define PROTOCOL_ORDER_ROW(id, name, module, order, handler) order,
+#define PROTOCOL_MODULE_ROW(id, name, module, order, handler) module,
+#define PROTOCOL_HANDLER_ROW(id, name, module, order, handler) handler,
 
-const u8 *const ProtocolChannelMap[PROTOCOL_COUNT] = {
-    nullptr, EATRG, EATRG, EATRG, EATRG, TAERG, TAERG, AETRG,    // None .. J6Pro
-    AETRG, AETRG, AETRG, AETRG,                                  // A7105
-    AETRG, AETRG, AETRG, AETRG, AETRG,                           // CC2500
-    AETRG, AETRG, AETRG, AETRG, AETRG, AETRG, AETRG,             // V202 .. H377
-    TAERG, TAERG, TAERG,                                         // HM830, KN, ESky150
-    AETRG, AETRG, AETRG, AETRG, AETRG, AETRG, AETRG, AETRG,      // ESky .. H8-3D
-    AETRG, AETRG, AETRG, AETRG, AETRG, AETRG,                    // MJXq .. Q303
-    nullptr, nullptr, nullptr,                                   // PPM, USBHID, TESTRF
-};
+const char *const ProtocolNames[PROTOCOL_COUNT] = {"None", PROTOCOL_TABLE(PROTOCOL_NAME_ROW)};
+const u8 *const ProtocolChannelMap[PROTOCOL_COUNT] = {NO_ORDER, PROTOCOL_TABLE(PROTOCOL_ORDER_ROW)};
+ProtoCmdsFn protocol_cmds[PROTOCOL_COUNT] = {nullptr, PROTOCOL_TABLE(PROTOCOL_HANDLER_ROW)};
 
 namespace {
 
-const ProtoCmdsFn protocol_cmds[PROTOCOL_COUNT] = {
-    nullptr, DEVO_Cmds, WK2x01_Cmds, WK2x01_Cmds, WK2x01_Cmds, DSM2_Cmds, DSM2_Cmds, J6PRO_Cmds,
-    FLYSKY_Cmds, AFHDS2A_Cmds, HUBSAN_Cmds, JOYSWAY_Cmds,
-    FRSKY2WAY_Cmds, FRSKY1WAY_Cmds, FRSKYX_Cmds, SKYARTEC_Cmds, SFHSS_Cmds,
-    V202_Cmds, SLT_Cmds, HiSky_Cmds, YD717_Cmds, SYMAX_Cmds, CFlie_Cmds, H377_Cmds, HM830_Cmds, KN_Cmds,
-    ESKY150_Cmds, ESKY_Cmds, BlueFly_Cmds, CX10_Cmds, CG023_Cmds, HonTai_Cmds, FY326_Cmds, Bayang_Cmds,
-    H8_3D_Cmds, MJXq_Cmds, MT99XX_Cmds, ASSAN_Cmds, FQ777_Cmds, INAV_Cmds, Q303_Cmds,
-    PPMOUT_Cmds, USBHID_Cmds, TESTRF_Cmds,
-};
+constexpr u8 protocol_module[] = {NO_MODULE, PROTOCOL_TABLE(PROTOCOL_MODULE_ROW)};
+static_assert(array_size(protocol_module) == PROTOCOL_COUNT);
+
+#undef PROTOCOL_NAME_ROW
+#undef PROTOCOL_ORDER_ROW
+#undef PROTOCOL_MODULE_ROW
+#undef PROTOCOL_HANDLER_ROW
 
 constexpr int TELEMETRY_TYPE_DEVO = 1;        // TELEM_DEVO: the answer without a protocol
 constexpr int FIRST_CHANNEL_INDEX = NUM_INPUTS;   // 0-based source index of output channel 1
@@ -110,14 +47,9 @@ constexpr s32 SAFE_LIMIT_PCT = 99;            // SAFE_MIN / SAFE_MAX hold at -99
 constexpr s32 SAFE_ZERO_PCT = 1;              // SAFE_ZERO holds within -1 % .. 1 %
 
 // ---------------------------------------------------------------- state
-// Written from both contexts; every flag change is one atomic read-modify-write.
-std::atomic<u8> proto_state;
 std::atomic<u32> bind_time;
 s32 ele_start;
 s32 ail_start;
-ProtoCmdsFn PROTO_Cmds;
-ProtoCmdsFn test_handler[PROTOCOL_COUNT];     // set only by tests
-bool test_missing[PROTOCOL_COUNT];            // set only by tests
 
 // ---------------------------------------------------------------- helpers
 bool have_handler()
@@ -135,14 +67,11 @@ int at_most_12(PROTO_CMDS_RESULT n)
     return n > NUM_OUT_CHANNELS ? NUM_OUT_CHANNELS : (int)n;
 }
 
-void clear_telemetry()
-{
-#ifdef HAVE_TELEMETRY_RECORD
-    memset(&Telemetry, 0, sizeof(Telemetry));
-#endif
-}
-
 } // namespace
+
+// Written from both contexts; every flag change is one atomic read-modify-write.
+std::atomic<u8> proto_state;
+ProtoCmdsFn PROTO_Cmds;
 
 // ---------------------------------------------------------------- public functions
 void PROTOCOL_InitModules(void)
@@ -180,13 +109,10 @@ void PROTOCOL_Load(int no_dlg)
         tfp_printf("Module is not defined!\n");
         return;
     }
-    PROTO_Cmds = nullptr;
-    if (Model.protocol < PROTOCOL_COUNT)
-        PROTO_Cmds = test_missing[Model.protocol] ? nullptr
-                     : test_handler[Model.protocol] ? test_handler[Model.protocol] : protocol_cmds[Model.protocol];
+    PROTO_Cmds = Model.protocol < PROTOCOL_COUNT ? protocol_cmds[Model.protocol] : nullptr;
     PROTOCOL_SetSwitch(get_module(Model.protocol));
     if (PROTOCOL_GetTelemetryState() != PROTO_TELEM_UNSUPPORTED) {
-        clear_telemetry();
+        memset(&Telemetry, 0, sizeof(Telemetry));
         TELEMETRY_SetType(PROTOCOL_GetTelemetryType());
     }
 }
@@ -355,39 +281,5 @@ int PROTOCOL_SetSwitch(int module)
 
 int get_module(int idx)
 {
-    if (idx < 0)
-        return TX_MODULE_LAST;
-    const unsigned p = (unsigned)idx;
-    if (p >= PROTOCOL_DEVO && p <= PROTOCOL_J6PRO)
-        return CYRF6936;
-    if (p >= PROTOCOL_FLYSKY && p <= PROTOCOL_JOYSWAY)
-        return A7105;
-    if (p >= PROTOCOL_FRSKY2WAY && p <= PROTOCOL_SFHSS)
-        return CC2500;
-    if (p >= PROTOCOL_V202 && p <= PROTOCOL_Q303)
-        return NRF24L01;
-    return TX_MODULE_LAST;
-}
-
-// ---------------------------------------------------------------- internals for tests
-u8 PROTOCOL_State(void)
-{
-    return proto_state.load();
-}
-
-ProtoCmdsFn PROTOCOL_TableHandler(int idx)
-{
-    return idx >= 0 && (unsigned)idx < PROTOCOL_COUNT ? protocol_cmds[idx] : nullptr;
-}
-
-void PROTOCOL_SetTestHandler(int idx, ProtoCmdsFn fn)
-{
-    if (idx >= 0 && (unsigned)idx < PROTOCOL_COUNT)
-        test_handler[idx] = fn;
-}
-
-void PROTOCOL_SetTestMissing(int idx, bool missing)
-{
-    if (idx >= 0 && (unsigned)idx < PROTOCOL_COUNT)
-        test_missing[idx] = missing;
+    return idx >= 0 && idx < (int)PROTOCOL_COUNT ? (int)protocol_module[idx] : (int)TX_MODULE_LAST;
 }

@@ -1,9 +1,9 @@
 #ifndef PROTOCOL_PROTOCOL_H
 #define PROTOCOL_PROTOCOL_H
-// The protocol framework: the table of protocols (names, chips, channel
-// orders, command handlers), starting and stopping the current model's
-// protocol, the safety check, the binding period and its dialogs, and the
-// questions the pages ask about the protocol.
+// The protocol framework: the tables derived from the protocol table
+// (protocols.h), starting and stopping the current model's protocol, the
+// safety check, the binding period and its dialogs, and the questions the
+// pages ask about the protocol.
 
 #include <cstdint>
 
@@ -61,47 +61,11 @@ extern const char *const ProtocolNames[PROTOCOL_COUNT];
 // Channel order by protocol number; null when the protocol has no fixed stick order.
 extern const u8 *const ProtocolChannelMap[PROTOCOL_COUNT];
 
-// The protocol modules' command handlers.
-PROTO_CMDS_RESULT DEVO_Cmds(enum ProtoCmds cmd);
-PROTO_CMDS_RESULT WK2x01_Cmds(enum ProtoCmds cmd);
-PROTO_CMDS_RESULT DSM2_Cmds(enum ProtoCmds cmd);
-PROTO_CMDS_RESULT J6PRO_Cmds(enum ProtoCmds cmd);
-PROTO_CMDS_RESULT FLYSKY_Cmds(enum ProtoCmds cmd);
-PROTO_CMDS_RESULT AFHDS2A_Cmds(enum ProtoCmds cmd);
-PROTO_CMDS_RESULT HUBSAN_Cmds(enum ProtoCmds cmd);
-PROTO_CMDS_RESULT JOYSWAY_Cmds(enum ProtoCmds cmd);
-PROTO_CMDS_RESULT FRSKY2WAY_Cmds(enum ProtoCmds cmd);
-PROTO_CMDS_RESULT FRSKY1WAY_Cmds(enum ProtoCmds cmd);
-PROTO_CMDS_RESULT FRSKYX_Cmds(enum ProtoCmds cmd);
-PROTO_CMDS_RESULT SKYARTEC_Cmds(enum ProtoCmds cmd);
-PROTO_CMDS_RESULT SFHSS_Cmds(enum ProtoCmds cmd);
-PROTO_CMDS_RESULT V202_Cmds(enum ProtoCmds cmd);
-PROTO_CMDS_RESULT SLT_Cmds(enum ProtoCmds cmd);
-PROTO_CMDS_RESULT HiSky_Cmds(enum ProtoCmds cmd);
-PROTO_CMDS_RESULT YD717_Cmds(enum ProtoCmds cmd);
-PROTO_CMDS_RESULT SYMAX_Cmds(enum ProtoCmds cmd);
-PROTO_CMDS_RESULT CFlie_Cmds(enum ProtoCmds cmd);
-PROTO_CMDS_RESULT H377_Cmds(enum ProtoCmds cmd);
-PROTO_CMDS_RESULT HM830_Cmds(enum ProtoCmds cmd);
-PROTO_CMDS_RESULT KN_Cmds(enum ProtoCmds cmd);
-PROTO_CMDS_RESULT ESKY150_Cmds(enum ProtoCmds cmd);
-PROTO_CMDS_RESULT ESKY_Cmds(enum ProtoCmds cmd);
-PROTO_CMDS_RESULT BlueFly_Cmds(enum ProtoCmds cmd);
-PROTO_CMDS_RESULT CX10_Cmds(enum ProtoCmds cmd);
-PROTO_CMDS_RESULT CG023_Cmds(enum ProtoCmds cmd);
-PROTO_CMDS_RESULT HonTai_Cmds(enum ProtoCmds cmd);
-PROTO_CMDS_RESULT FY326_Cmds(enum ProtoCmds cmd);
-PROTO_CMDS_RESULT Bayang_Cmds(enum ProtoCmds cmd);
-PROTO_CMDS_RESULT H8_3D_Cmds(enum ProtoCmds cmd);
-PROTO_CMDS_RESULT MJXq_Cmds(enum ProtoCmds cmd);
-PROTO_CMDS_RESULT MT99XX_Cmds(enum ProtoCmds cmd);
-PROTO_CMDS_RESULT ASSAN_Cmds(enum ProtoCmds cmd);
-PROTO_CMDS_RESULT FQ777_Cmds(enum ProtoCmds cmd);
-PROTO_CMDS_RESULT INAV_Cmds(enum ProtoCmds cmd);
-PROTO_CMDS_RESULT Q303_Cmds(enum ProtoCmds cmd);
-PROTO_CMDS_RESULT PPMOUT_Cmds(enum ProtoCmds cmd);
-PROTO_CMDS_RESULT USBHID_Cmds(enum ProtoCmds cmd);
-PROTO_CMDS_RESULT TESTRF_Cmds(enum ProtoCmds cmd);
+// The protocol modules' command handlers, one for each row of the table (a
+// handler shared by a family appears in several rows).
+#define PROTOCOL_HANDLER_DECL(id, name, module, order, handler) PROTO_CMDS_RESULT handler(enum ProtoCmds cmd);
+PROTOCOL_TABLE(PROTOCOL_HANDLER_DECL)
+#undef PROTOCOL_HANDLER_DECL
 
 // ---------------------------------------------------------------- framework (main context)
 // Start-up: the same as PROTOCOL_Init(0).

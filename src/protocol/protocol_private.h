@@ -1,16 +1,18 @@
 #ifndef PROTOCOL_PROTOCOL_PRIVATE_H
 #define PROTOCOL_PROTOCOL_PRIVATE_H
-// Internals of the protocol framework that tests look at.
+// Module state of the protocol framework, shared with its tests (which reset
+// and inspect it through tests/support). Pages and modules use protocol.h.
+
+#include <atomic>
 
 #include "protocol/protocol.h"
 
-// The framework's flags (PSTATE_*).
-u8 PROTOCOL_State(void);
-// The handler in the protocol table for protocol idx; null when its module is not in the build.
-ProtoCmdsFn PROTOCOL_TableHandler(int idx);
-// Test hook: protocol idx loads fn instead of its table entry (null restores the table).
-void PROTOCOL_SetTestHandler(int idx, ProtoCmdsFn fn);
-// Test hook: protocol idx behaves as if its module were not in the build (false restores it).
-void PROTOCOL_SetTestMissing(int idx, bool missing);
+// The framework's flags (PSTATE_*), written from both contexts.
+extern std::atomic<u8> proto_state;
+// The handler PROTOCOL_Load picks for each protocol number, as the protocol
+// table gives it (null for PROTOCOL_NONE).
+extern ProtoCmdsFn protocol_cmds[PROTOCOL_COUNT];
+// The handler of the loaded protocol; null when none is loaded.
+extern ProtoCmdsFn PROTO_Cmds;
 
 #endif

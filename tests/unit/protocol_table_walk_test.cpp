@@ -1,7 +1,6 @@
-// A walk over the whole protocol table: every protocol 1..43 whose module is
-// in the build loads, starts, runs its timer for a while on the manual clock
-// with moving channels, binds, takes an option change, answers every command
-// the framework issues, resets, and stops for good when de-initialised; once
+// A walk over the whole protocol table: every protocol loads, starts, runs
+// its timer for a while on the manual clock with moving channels, binds,
+// takes an option change, answers every command the framework issues, resets, and stops for good when de-initialised; once
 // on a silent bus with default options and once on a bus answering noise with
 // every option at its largest value. Run under the sanitizer build this is
 // the guard against crashes and writes outside a buffer in any module.
@@ -16,7 +15,7 @@
 #include "config/tx.h"
 #include "mixer.h"
 #include "protocol/protocol.h"
-#include "protocol/protocol_private.h"
+#include "support/firmware_reset.h"
 #include "support/radio_capture.h"
 #include "target.h"
 #include "target/common/emu/emu_clock.h"
@@ -24,10 +23,6 @@
 #include "telemetry.h"
 
 namespace {
-
-// Flip to true once every module of the table is in the build: a protocol
-// without a handler then fails instead of being skipped.
-constexpr bool kEveryProtocolHasAHandler = true;
 
 constexpr u32 kRunMs = 60000;          // each phase: many packet periods of every protocol
 constexpr u32 kStepMs = 1000;          // channels move this often
@@ -40,13 +35,6 @@ constexpr s32 kPatterns[][NUM_OUT_CHANNELS] = {
     {32767, -32768, 32767, -32768, 32767, -32768, 32767, -32768, 32767, -32768, 32767, -32768},
     {-10000, 10000, -7500, 7500, -2500, 2500, 12500, -12500, 0, 10000, -10000, 0},
 };
-
-// Protocols whose modules belong to this branch: they must always be present.
-bool module_of_this_branch(int idx)
-{
-    return idx == PROTOCOL_DEVO || idx == PROTOCOL_WK2801 || idx == PROTOCOL_WK2601 || idx == PROTOCOL_WK2401 ||
-           idx == PROTOCOL_J6PRO || idx == PROTOCOL_PPM || idx == PROTOCOL_USBHID || idx == PROTOCOL_TESTRF;
-}
 
 // A bus full of noise: every byte clocked in comes from a generator.
 u8 noise(void *ctx, int, u32, int, u8)
@@ -102,14 +90,12 @@ class ProtocolTableWalk : public ::testing::TestWithParam<int> {
 protected:
     void SetUp() override
     {
-        CLOCK_UseManualClock();
-        CLOCK_StopTimer();
-        memset(&Transmitter, 0, sizeof(Transmitter));
+        test_reset_firmware();
         for (int m = CYRF6936; m <= NRF24L01; m++)
             Transmitter.module_enable[m].port = 0xBBBBBBBB;
         Transmitter.module_poweramp = 1 << CYRF6936;
         idx = GetParam();
-        handler = PROTOCOL_TableHandler(idx);
+        handler = test_protocol_table_handler(idx);
     }
     void TearDown() override
     {
@@ -168,7 +154,7 @@ protected:
     void walk()
     {
         PROTOCOL_Init(1);
-        EXPECT_TRUE(PROTOCOL_State() & PSTATE_READY);
+        EXPECT_TRUE(test_protocol_state() & PSTATE_READY);
         ask_everything();
 
         const u32 calls = CLOCK_GetStats().proto_calls;
@@ -191,7 +177,7 @@ protected:
         run(kRunMs / 4);
 
         PROTOCOL_DeInit();
-        EXPECT_EQ(PROTOCOL_State(), 0);
+        EXPECT_EQ(test_protocol_state(), 0);
         cap.clear();
         const u32 after = CLOCK_GetStats().proto_calls;
         EXPECT_EQ(run(kRunMs), 0u) << "the chip is still driven after de-initialisation";
@@ -207,10 +193,7 @@ protected:
 
 TEST_P(ProtocolTableWalk, RunsOnASilentBusWithDefaultOptions)
 {
-    if (!handler) {
-        ASSERT_FALSE(kEveryProtocolHasAHandler || module_of_this_branch(idx)) << ProtocolNames[idx] << " has no handler";
-        GTEST_SKIP() << ProtocolNames[idx] << ": module not in the build";
-    }
+    ASSERT_NE(handler, nullptr) << ProtocolNames[idx];
     testing::internal::CaptureStdout();
     prepare_model(0);
     walk();
@@ -219,10 +202,7 @@ TEST_P(ProtocolTableWalk, RunsOnASilentBusWithDefaultOptions)
 
 TEST_P(ProtocolTableWalk, RunsOnANoisyBusWithEveryOptionAtItsLargest)
 {
-    if (!handler) {
-        ASSERT_FALSE(kEveryProtocolHasAHandler || module_of_this_branch(idx)) << ProtocolNames[idx] << " has no handler";
-        GTEST_SKIP() << ProtocolNames[idx] << ": module not in the build";
-    }
+    ASSERT_NE(handler, nullptr) << ProtocolNames[idx];
     testing::internal::CaptureStdout();
     u32 seed = 0x1234567u + (u32)idx;
     PROTOSPI_SetResponder(noise, &seed);
