@@ -9,6 +9,7 @@
 #include "mixer.h"
 #include "misc.h"
 #include "target.h"
+#include "inputs_private.h"
 #include "integer_only.h"
 
 // ---------------------------------------------------------------- constants
@@ -44,10 +45,8 @@ static const char *const button_names[BUT_LAST + 1] = {
 #define ANALOG_CHANGE_STEPS 35
 
 // ---------------------------------------------------------------- module state
-static s8 last_analogs[NUM_TX_INPUTS + 1];
-static u32 last_switches;
-static int last_change;        // what the last check reported, for tests
-static s32 last_change_value;
+s8 last_analogs[NUM_TX_INPUTS + 1];
+u32 last_switches;
 
 // ---------------------------------------------------------------- private helpers
 static bool is_switch_input(unsigned src) { return src >= INP_SWA0 && src <= INP_SWH1; }
@@ -226,7 +225,7 @@ int INPUT_GetSourceFromName(const char *name)
     return -1;
 }
 
-void INPUT_CheckChanges(void)
+int input_find_change(s32 *value)
 {
     int changed_input = 0;
     s32 changed_value = 0;
@@ -251,23 +250,14 @@ void INPUT_CheckChanges(void)
         else
             last_switches &= ~bit;
     }
-    last_change = changed_input;
-    last_change_value = changed_value;
-    if (changed_input)
-        GUI_HandleInput(changed_input, changed_value);
+    *value = changed_value;
+    return changed_input;
 }
 
-int INPUT_LastChange(s32 *value)
+void INPUT_CheckChanges(void)
 {
-    if (value)
-        *value = last_change_value;
-    return last_change;
-}
-
-void INPUT_ResetChanges(void)
-{
-    memset(last_analogs, 0, sizeof(last_analogs));
-    last_switches = 0;
-    last_change = 0;
-    last_change_value = 0;
+    s32 value;
+    int input = input_find_change(&value);
+    if (input)
+        GUI_HandleInput(input, value);
 }

@@ -103,9 +103,5 @@ const char *INPUT_MapSourceName(unsigned idx, unsigned *val);
 int INPUT_GetSourceFromName(const char *name);
 // Reports at most one moved stick or newly-on switch position to the GUI.
 void INPUT_CheckChanges(void);
-// Test hook: the input the last INPUT_CheckChanges reported (0 = none) and its value.
-int INPUT_LastChange(s32 *value);
-// Clears the change-detection state (as at start-up).
-void INPUT_ResetChanges(void);
 
 #endif

@@ -3,6 +3,7 @@
 // the maintenance of the mixer table. Integers only, in the stated order of
 // operations: pilots compare these numbers with other radios.
 #include "mixer.h"
+#include "mixer_private.h"
 
 #include <cstring>
 
@@ -34,9 +35,7 @@ volatile s32 Channels[NUM_OUT_CHANNELS];
 static volatile s32 raw[NUM_SOURCES];
 
 static buttonAction_t button_action;
-static u32 last_trim_music_time;
-static unsigned last_beep_freq;
-static unsigned last_beep_volume;
+u32 last_trim_music_time;
 static u8 trim_of_source[NUM_SOURCES];   // first trim acting on each source, valid during a pass
 static bool in_pass;
 
@@ -187,8 +186,6 @@ static void trim_beep(unsigned freq, unsigned volume)
 {
     SOUND_SetFrequency(freq, volume);
     SOUND_StartWithoutVibrating(TRIM_BEEP_MS, nullptr);
-    last_beep_freq = freq;
-    last_beep_volume = volume;
 }
 
 static u32 button_bit(unsigned button) { return (button >= 1 && button < BUT_LAST) ? 1u << (button - 1) : 0; }
@@ -520,22 +517,6 @@ u32 MIXER_UpdateTrim(u32 buttons, u32 flags, void *data)
         }
     }
     return 1;
-}
-
-void MIXER_ResetTrimBeeps(void)
-{
-    last_trim_music_time = 0;
-    last_beep_freq = 0;
-    last_beep_volume = 0;
-}
-
-unsigned MIXER_TakeLastTrimBeep(unsigned *volume)
-{
-    const unsigned freq = last_beep_freq;
-    if (volume)
-        *volume = last_beep_volume;
-    last_beep_freq = 0;
-    return freq;
 }
 
 // ---------------------------------------------------------------- mixer table

@@ -63,10 +63,6 @@ int MIXER_SourceHasTrim(unsigned src);
 void MIXER_RegisterTrimButtons(void);
 // Trim-button callback: moves or switches the trims of the buttons in the mask; returns 1.
 u32 MIXER_UpdateTrim(u32 buttons, u32 flags, void *data);
-// Test hook: frequency of the last trim beep (0 = none since the last call) and its volume.
-unsigned MIXER_TakeLastTrimBeep(unsigned *volume);
-// Test hook: forgets the last trim beep and its time, as after power-on.
-void MIXER_ResetTrimBeeps(void);
 
 // ---------------------------------------------------------------- mixer table
 // Copies up to count used mixers of destination ch into mixers, in table order; returns the number.

@@ -66,9 +66,6 @@ Tone start_tone;                        // main context: first note of the last 
 Tone cb_tone;                           // audio context: the note the callback started last
 const struct Tune *last_built = &slots[0];   // main context: the tune handed over last
 
-std::atomic<u64> request{0};
-std::atomic<u32> play_counts[MUSIC_LAST];
-
 const std::thread::id main_context = std::this_thread::get_id();
 
 struct Tune *building;                  // the back slot while MUSIC_Play reads the file
@@ -161,13 +158,16 @@ void beep_now(int note, u16 duration, u16 interval, u8 count)
 
 }  // namespace
 
+std::atomic<u64> music_request{0};
+std::atomic<u32> music_play_counts[MUSIC_LAST];
+
 void MUSIC_Play(u16 music)
 {
     if (music >= MUSIC_LAST)
         return;
-    play_counts[music]++;
+    music_play_counts[music]++;
     if (!in_main_context()) {
-        request.store(((u64)REQ_PLAY << 56) | music);
+        music_request.store(((u64)REQ_PLAY << 56) | music);
         return;
     }
     play_now(music);
@@ -183,7 +183,7 @@ void MUSIC_Beep(const char *note, u16 duration, u16 interval, u8 count)
     if (idx < 0)
         idx = 0;
     if (!in_main_context()) {
-        request.store(((u64)REQ_BEEP << 56) | ((u64)idx << 40) | ((u64)duration << 24) |
+        music_request.store(((u64)REQ_BEEP << 56) | ((u64)idx << 40) | ((u64)duration << 24) |
                       ((u64)interval << 8) | count);
         return;
     }
@@ -192,7 +192,7 @@ void MUSIC_Beep(const char *note, u16 duration, u16 interval, u8 count)
 
 void MUSIC_Update(void)
 {
-    u64 req = request.exchange(0);
+    u64 req = music_request.exchange(0);
     switch (req >> 56) {
     case REQ_PLAY:
         play_now((u16)(req & 0xFFFF));
@@ -239,12 +239,5 @@ void music_cb_tone(u16 *freq, u8 *volume)
 
 u32 music_play_count(u16 music)
 {
-    return music < MUSIC_LAST ? play_counts[music].load() : 0;
-}
-
-void music_reset_counts(void)
-{
-    for (auto &c : play_counts)
-        c.store(0);
-    request.store(0);
+    return music < MUSIC_LAST ? music_play_counts[music].load() : 0;
 }

@@ -2,6 +2,8 @@
 #define MUSIC_PRIVATE_H
 // Internals of the music player shared with its tests and the sound pages.
 
+#include <atomic>
+
 #include "music.h"
 
 #define MAX_NOTES 100
@@ -31,9 +33,12 @@ const struct Tune *music_last_built(void);
 void music_start_tone(u16 *freq, u8 *volume);
 // Frequency and volume of the note next_note_cb started last (read it on the audio side).
 void music_cb_tone(u16 *freq, u8 *volume);
-// How often MUSIC_Play was asked for event music since the last reset (all contexts).
+// How often MUSIC_Play was asked for event music since power-on (all contexts).
 u32 music_play_count(u16 music);
-// Clears the play counts and any request waiting for the main context.
-void music_reset_counts(void);
+
+// A tune or beep asked for from the timer context, waiting for the main context (0 = none).
+extern std::atomic<u64> music_request;
+// How often MUSIC_Play was asked for each event music since power-on.
+extern std::atomic<u32> music_play_counts[MUSIC_LAST];
 
 #endif

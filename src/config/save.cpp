@@ -4,29 +4,11 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <cstring>
 
 #include "misc.h"
 
 namespace {
-
-int fault = -1;     // -1: not yet taken from the environment
-
-SaveFault current_fault()
-{
-    if (fault < 0) {
-        fault = SAVE_FAULT_NONE;
-        const char *env = getenv("CORVANTIS_SAVE_FAULT");
-        if (env && strcmp(env, "create") == 0)
-            fault = SAVE_FAULT_CREATE;
-        else if (env && strcmp(env, "write") == 0)
-            fault = SAVE_FAULT_WRITE;
-        else if (env && strcmp(env, "stop") == 0)
-            fault = SAVE_FAULT_STOP;
-    }
-    return (SaveFault)fault;
-}
 
 // Syncs the folder holding path so that the rename itself survives a power loss.
 void sync_dir(const char *path)
@@ -47,19 +29,12 @@ void sync_dir(const char *path)
 
 }  // namespace
 
-void CONFIG_SetSaveFault(enum SaveFault f)
-{
-    fault = f;
-}
-
 int CONFIG_SaveBegin(struct SaveFile *sf, const char *path)
 {
     sf->fh = nullptr;
     if (strlcpy(sf->path, path, sizeof(sf->path)) >= sizeof(sf->path))
         return 0;
     tfp_snprintf(sf->tmp, sizeof(sf->tmp), "%s%s", path, SAVE_TMP_SUFFIX);
-    if (current_fault() == SAVE_FAULT_CREATE)
-        return 0;
     sf->fh = fopen(sf->tmp, "w");
     return sf->fh != nullptr;
 }
@@ -71,12 +46,8 @@ int CONFIG_SaveCommit(struct SaveFile *sf)
     if (!fh)
         return 0;
     bool ok = fflush(fh) == 0 && !ferror(fh) && fsync(fileno(fh)) == 0;
-    if (current_fault() == SAVE_FAULT_WRITE)
-        ok = false;
     if (fclose(fh) != 0)
         ok = false;
-    if (ok && current_fault() == SAVE_FAULT_STOP)
-        _exit(3);   // as if the power went off between writing and replacing
     if (ok && rename(sf->tmp, sf->path) == 0) {
         sync_dir(sf->path);
         return 1;

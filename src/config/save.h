@@ -8,14 +8,6 @@
 
 #include "common.h"
 
-// Test hook: faults the next saves simulate.
-enum SaveFault {
-    SAVE_FAULT_NONE = 0,
-    SAVE_FAULT_CREATE,      // the temporary file cannot be created
-    SAVE_FAULT_WRITE,       // writing fails (as on a full disk) after the text was written
-    SAVE_FAULT_STOP,        // the program dies right after the temporary file is synced
-};
-
 #define SAVE_TMP_SUFFIX ".tmp"
 #define SAVE_PATH_LEN 64
 
@@ -29,8 +21,5 @@ struct SaveFile {
 int CONFIG_SaveBegin(struct SaveFile *sf, const char *path);
 // Flushes, syncs and renames the temporary file over path; 0 on failure, the old file kept.
 int CONFIG_SaveCommit(struct SaveFile *sf);
-// Test hook: sets the fault later saves simulate. The environment variable
-// CORVANTIS_SAVE_FAULT ("create", "write" or "stop") sets it at the first save.
-void CONFIG_SetSaveFault(enum SaveFault fault);
 
 #endif

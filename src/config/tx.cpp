@@ -18,6 +18,8 @@ namespace {
 
 const char FILE_TX[] = "tx.ini";
 
+u8 start_model;     // the model the next load selects in place of tx.ini's, 0 = tx.ini's
+
 const char SECTION_CALIBRATE[] = "calibrate";
 const char SECTION_AUTODIMMER[] = "autodimmer";
 const char SECTION_COUNTDOWN[] = "countdowntimersettings";
@@ -82,7 +84,10 @@ s32 load(const u8 *base, size_t offset, Width w)
     return (s32)v;
 }
 
-void set_defaults(struct Transmitter *t)
+
+}  // namespace
+
+void tx_set_defaults(struct Transmitter *t)
 {
     memset(t, 0, sizeof(*t));
     t->current_model = 1;
@@ -103,8 +108,6 @@ void set_defaults(struct Transmitter *t)
     t->countdown_timer_settings.prealert_interval = 10000;
     t->countdown_timer_settings.timeup_interval = 10000;
 }
-
-}  // namespace
 
 int tx_ini_handler(void *user, const char *section, const char *name, const char *value)
 {
@@ -186,11 +189,21 @@ int tx_ini_handler(void *user, const char *section, const char *name, const char
 
 void CONFIG_LoadTx(void)
 {
-    set_defaults(&Transmitter);
+    tx_set_defaults(&Transmitter);
     MCU_InitModules();
     CONFIG_LoadHardware();
     CONFIG_IniParse(FILE_TX, tx_ini_handler, &Transmitter);
+    // A start option counts as read from the file: it alone never rewrites tx.ini.
+    if (start_model) {
+        Transmitter.current_model = start_model;
+        start_model = 0;
+    }
     crc32 = Crc(&Transmitter, sizeof(Transmitter));
+}
+
+void CONFIG_SetStartModel(u8 model_num)
+{
+    start_model = model_num;
 }
 
 int CONFIG_WriteTx(void)

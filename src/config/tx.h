@@ -87,6 +87,8 @@ extern struct Transmitter Transmitter;
 
 // Sets the defaults, the module wiring and reads hardware.ini and tx.ini; takes the checksum.
 void CONFIG_LoadTx(void);
+// Makes the next CONFIG_LoadTx select model model_num (1..255) as if tx.ini named it; 0 = tx.ini's.
+void CONFIG_SetStartModel(u8 model_num);
 // Writes tx.ini from Transmitter (crash-safe); 1 on success, 0 when it could not be written.
 int CONFIG_WriteTx(void);
 // Writes tx.ini when Transmitter changed since the last load or successful save.

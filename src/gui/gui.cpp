@@ -574,12 +574,3 @@ u8 GUI_CheckTouch(struct touch *coords, u8 long_press)
 void GUI_TouchRelease(void)
 {
 }
-
-void GUI_ResetForTest(void)
-{
-    GUI_HandleButtons(0);
-    GUI_HandleModalButtons(0);
-    objHEAD = objSELECTED = objTOUCHED = objDIALOG = objModalButton = objACTIVE = nullptr;
-    FullRedraw = REDRAW_ONLY_DIRTY;
-    select_notify = nullptr;
-}

@@ -46,8 +46,4 @@ void gui_remove_scrollable(guiScrollable_t *scrollable);
 // Called by the dispatcher: closes the open dialog as cancelled.
 void gui_dialog_cancel(void);
 
-// Test hook: resets the object system to its start-up state (no objects,
-// no focus, no dispatchers, no notification).
-void GUI_ResetForTest(void);
-
 #endif

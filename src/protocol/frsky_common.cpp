@@ -79,7 +79,6 @@ enum {
 
 // ---------------------------------------------------------------- module state
 static u8 serial_echo_buf[FRSKY_SERIAL_ECHO_LEN];
-static u32 serial_echo_count;
 
 // ---------------------------------------------------------------- private helpers
 
@@ -141,7 +140,6 @@ static void serial_echo(const u8 *p)
     for (int i = 0; i < FRSKY_SPORT_FRAME_LEN; i++)
         serial_echo_buf[1 + i] = p[i];
     serial_echo_buf[FRSKY_SERIAL_ECHO_LEN - 1] = sport_crc(&p[2], 6);
-    serial_echo_count++;
     UART_Send(serial_echo_buf, FRSKY_SERIAL_ECHO_LEN);
 }
 
@@ -483,11 +481,4 @@ void frsky_parse_sport_stream(struct FrskyTelem *t, u8 byte)
         t->sportRxBufferCount = 0;
         t->dataState = STATE_DATA_IDLE;
     }
-}
-
-const u8 *FRSKY_LastSerialEcho(u32 *count)
-{
-    if (count)
-        *count = serial_echo_count;
-    return serial_echo_buf;
 }

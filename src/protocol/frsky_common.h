@@ -78,7 +78,4 @@ void processSportPacket(struct FrskyTelem *t, const u8 *p);
 // Checksum of the serial echo over len bytes.
 u8 sport_crc(const u8 *data, int len);
 
-// Test hook: the last frame echoed on the serial port (10 bytes) and the number of echoes so far.
-const u8 *FRSKY_LastSerialEcho(u32 *count);
-
 #endif

@@ -26,7 +26,6 @@ constexpr s32 AXIS_SCALE = 100;     // channel units per report unit
 volatile u8 PrevXferComplete;
 
 static s8 packet[USBHID_REPORT_LEN];
-static u32 reports_sent;
 
 // ---------------------------------------------------------------- private helpers
 
@@ -53,7 +52,6 @@ static u16 usbhid_cb()
     }
     packet[NUM_AXES] = (s8)buttons;
     HID_Write(packet, USBHID_REPORT_LEN);
-    reports_sent++;
     return REPORT_DELAY;
 }
 
@@ -62,18 +60,11 @@ static void initialize()
     CLOCK_StopTimer();
     trainer::num_channels = Model.num_channels;
     PrevXferComplete = 1;
-    reports_sent = 0;
     HID_Enable();
     CLOCK_StartTimer(FIRST_DELAY, usbhid_cb);
 }
 
 // ---------------------------------------------------------------- public functions
-u32 USBHID_LastReport(s8 report[USBHID_REPORT_LEN])
-{
-    memcpy(report, packet, USBHID_REPORT_LEN);
-    return reports_sent;
-}
-
 PROTO_CMDS_RESULT USBHID_Cmds(enum ProtoCmds cmd)
 {
     switch (cmd) {

@@ -9,7 +9,4 @@
 // 1 when the last report has left the USB endpoint and the next may be written.
 extern volatile u8 PrevXferComplete;
 
-// The last report handed to HID_Write (copied into report); returns the number of reports since the last start.
-u32 USBHID_LastReport(s8 report[USBHID_REPORT_LEN]);
-
 #endif

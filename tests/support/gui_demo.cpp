@@ -9,6 +9,7 @@
 #include "config/display.h"
 #include "debuglog.h"
 #include "gui/gui_private.h"
+#include "support/firmware_reset.h"
 #include "target.h"
 #include "target/common/emu/emu.h"
 
@@ -25,7 +26,7 @@ void GuiTest::SetUp()
     ASSERT_EQ(0, chdir(CORVANTIS_SOURCE_DIR "/filesystem/at9"));
     CLOCK_UseManualClock();
     BUTTON_Reset();
-    GUI_ResetForTest();
+    test_reset_gui();
     gui.buttons = 0;
     CONFIG_ReadDisplay();
     GUI_HandleButtons(1);
@@ -36,7 +37,7 @@ void GuiTest::TearDown()
 {
     // The widget records of a test body are gone by now: forget them, walk nothing.
     BUTTON_Reset();
-    GUI_ResetForTest();
+    test_reset_gui();
     if (chdir(old_cwd.c_str()) != 0) {
     }
 }

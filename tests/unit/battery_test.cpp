@@ -13,6 +13,7 @@
 #include "config/tx.h"
 #include "music.h"
 #include "music_private.h"
+#include "support/firmware_reset.h"
 #include "target.h"
 
 namespace {
@@ -32,7 +33,7 @@ protected:
         Transmitter.batt_alarm = 8000;
         Transmitter.batt_critical = 7500;
         Transmitter.batt_warning_interval = 30;
-        music_reset_counts();
+        test_reset_music_counts();
         ASSERT_EQ(PWR_ReadVoltage(), 9000u);
     }
     void TearDown() override

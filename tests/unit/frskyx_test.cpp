@@ -15,6 +15,7 @@
 #include "protocol/protocol.h"
 #include "protocol/spi/cc2500.h"
 #include "support/radio_capture.h"
+#include "target/common/emu/devices.h"
 #include "target.h"
 #include "telemetry.h"
 
@@ -345,8 +346,7 @@ TEST_F(FrskyxTest, FreqFineChangeIsWrittenOnceBeforeTheNextFrame)
 
 TEST_F(FrskyxTest, RecordedAnswersFillTheTelemetryAndTheSequenceGoesBack)
 {
-    u32 echoes_before = 0;
-    FRSKY_LastSerialEcho(&echoes_before);
+    const u32 echoes_before = uart_sent.count;
     start(false);
     EXPECT_EQ(Telemetry.value[TELEM_FRSKY_MIN_CELL], TELEMETRY_GetMaxValue(TELEM_FRSKY_MIN_CELL));
     auto sent = frames(21);                   // 20 receive slots: all 19 answers and the first again
@@ -377,9 +377,9 @@ TEST_F(FrskyxTest, RecordedAnswersFillTheTelemetryAndTheSequenceGoesBack)
     EXPECT_EQ(Telemetry.value[TELEM_FRSKY_LRSSI], -90);
 
     // Every S.Port frame went out on the serial port with its checksum
-    u32 echoes = 0;
-    const u8 *echo = FRSKY_LastSerialEcho(&echoes);
-    EXPECT_EQ(echoes - echoes_before, 11u);
+    const u8 *echo = uart_sent.data;
+    EXPECT_EQ(uart_sent.count - echoes_before, 11u);
+    EXPECT_EQ(uart_sent.len, 10u);
     const Bytes p = {0x1B, 0x10, 0x50, 0x08, 0x00, 0x07, 0x2A, 0x0F};
     u32 sum = 0;
     for (int i = 2; i < 8; i++) {
@@ -551,15 +551,13 @@ TEST_F(SportStreamTest, StuffedBytesAndRestartsAndOtherFrameKinds)
 
 TEST_F(SportStreamTest, EveryFrameIsEchoedUnlessThePpmInputIsInUse)
 {
-    u32 before = 0, after = 0;
-    FRSKY_LastSerialEcho(&before);
+    const u32 before = uart_sent.count;
     frame(0x0500, 1, 0x32);
-    FRSKY_LastSerialEcho(&after);
+    const u32 after = uart_sent.count;
     EXPECT_EQ(after, before + 1);
     Model.num_ppmin = (u8)((PPM_IN_TRAIN1 << 6) | 8);
     frame(0x0500, 1);
-    FRSKY_LastSerialEcho(&before);
-    EXPECT_EQ(before, after);
+    EXPECT_EQ(uart_sent.count, after);
     EXPECT_EQ(Telemetry.value[TELEM_FRSKY_RPM], 1);           // still decoded
 }
 

@@ -54,7 +54,7 @@ protected:
     static void pass()
     {
         ScanButtons();
-        HOST_PassDone();
+        MCU_PassDone();
         PWR_Sleep();
     }
 };
@@ -130,7 +130,7 @@ TEST_F(Script, ChannelsAndInputsArePrintedOnOneLine)
     EXPECT_NE(out.find("channels: 1234 0 0 0 0 0 0 0 0 0 0 -10000\n"), std::string::npos) << out;
     std::string inputs = "inputs:";
     for (int i = 1; i <= NUM_INPUTS; i++)
-        inputs += " " + std::to_string(CHAN_ReadInput(i));
+        inputs.append(" ").append(std::to_string(CHAN_ReadInput(i)));
     EXPECT_NE(out.find(inputs + "\n"), std::string::npos) << out;
     Channels[0] = 0;
     Channels[11] = 0;

@@ -1,6 +1,7 @@
 // Source and button numbering, names, stepping and the input-change detector.
 #include <string>
 
+#include "inputs_private.h"
 #include "support/control_fixture.h"
 
 namespace {
@@ -11,7 +12,7 @@ std::string name(unsigned src) { char buf[32]; return INPUT_SourceName(buf, src)
 std::string real_name(unsigned src) { char buf[32]; return INPUT_SourceNameReal(buf, src); }
 std::string abbrev(unsigned src) { char buf[32]; return INPUT_SourceNameAbbrevSwitch(buf, src); }
 // One pass of the change detector; the input it reported (0 = none).
-int check() { INPUT_CheckChanges(); return INPUT_LastChange(nullptr); }
+int check() { s32 value; return input_find_change(&value); }
 
 TEST_F(InputsTest, InputsOutsideOneToTwentySevenReadZero)
 {

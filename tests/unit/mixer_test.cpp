@@ -605,11 +605,11 @@ TEST_F(MixerTest, TrimBeepsAtCentreOnEveryClick)
     Transmitter.volume = 7;
     unsigned volume = 0;
     MIXER_UpdateTrim(1u << (BUT_TRIM_LV_POS - 1), BUTTON_PRESS, nullptr);
-    EXPECT_EQ(MIXER_TakeLastTrimBeep(&volume), 3951u);
+    EXPECT_EQ(test_take_buzzer_start(&volume), 3951u);
     EXPECT_EQ(volume, 70u);
     t.value[0] = -1;
     MIXER_UpdateTrim(1u << (BUT_TRIM_LV_POS - 1), BUTTON_PRESS, nullptr);
-    EXPECT_EQ(MIXER_TakeLastTrimBeep(nullptr), 3951u);
+    EXPECT_EQ(test_take_buzzer_start(nullptr), 3951u);
 }
 
 TEST_F(MixerTest, TrimBeepsAreRateLimitedAwayFromCentre)
@@ -621,18 +621,18 @@ TEST_F(MixerTest, TrimBeepsAreRateLimitedAwayFromCentre)
     t.value[0] = 5;
     CLOCK_AdvanceMs(1000);
     MIXER_UpdateTrim(pos, BUTTON_PRESS, nullptr);
-    EXPECT_EQ(MIXER_TakeLastTrimBeep(nullptr), 1300u);   // away from centre
+    EXPECT_EQ(test_take_buzzer_start(nullptr), 1300u);   // away from centre
     CLOCK_AdvanceMs(100);
     MIXER_UpdateTrim(neg, BUTTON_PRESS, nullptr);
-    EXPECT_EQ(MIXER_TakeLastTrimBeep(nullptr), 0u);      // within 150 ms
+    EXPECT_EQ(test_take_buzzer_start(nullptr), 0u);      // within 150 ms
     EXPECT_EQ(t.value[0], 5);
     CLOCK_AdvanceMs(50);
     MIXER_UpdateTrim(neg, BUTTON_PRESS, nullptr);
-    EXPECT_EQ(MIXER_TakeLastTrimBeep(nullptr), 1000u);   // toward centre
+    EXPECT_EQ(test_take_buzzer_start(nullptr), 1000u);   // toward centre
     CLOCK_AdvanceMs(150);
     MIXER_UpdateTrim(pos, BUTTON_LONGPRESS, nullptr);     // step 9: pitch by position
     EXPECT_EQ(t.value[0], 13);
-    EXPECT_EQ(MIXER_TakeLastTrimBeep(nullptr), 1130u);
+    EXPECT_EQ(test_take_buzzer_start(nullptr), 1130u);
 }
 
 TEST_F(MixerTest, HeldTrimStopsAtCentreAndCutsTheRepeat)

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "config/model.h"
-#include "config/save.h"
 #include "config/tx.h"
 #include "config_test_util.h"
+#include "support/save_fault.h"
 
 namespace {
 
@@ -30,7 +30,7 @@ protected:
         write_file("layout/default.ini", DEFAULT_LAYOUT);
         console_of([] { CONFIG_LoadTx(); });   // default wiring: the CYRF6936 has an amplifier
     }
-    void TearDown() override { CONFIG_SetSaveFault(SAVE_FAULT_NONE); }
+    void TearDown() override { test_save_fault(SAVE_FAULT_NONE); }
 
     // Reads text as model 1 and returns the console output.
     std::string load(const std::string &text)
@@ -464,12 +464,12 @@ TEST_F(ModelFile, FailedSaveKeepsTheOldFileAndReportsFailure)
 {
     load("name=Plane\n");
     Model.limits[3].speed = 9;
-    CONFIG_SetSaveFault(SAVE_FAULT_WRITE);
+    test_save_fault(SAVE_FAULT_WRITE);
     std::string out = console_of([] { EXPECT_EQ(CONFIG_WriteModel(1), 0); });
     EXPECT_EQ(out, "Couldn't open file: models/model1.ini\n");
     EXPECT_EQ(read_file("models/model1.ini"), "name=Plane\n");
     EXPECT_FALSE(std::filesystem::exists("models/model1.ini.tmp"));
-    CONFIG_SetSaveFault(SAVE_FAULT_CREATE);
+    test_save_fault(SAVE_FAULT_CREATE);
     out = console_of([] { EXPECT_EQ(CONFIG_WriteModel(1), 0); });
     EXPECT_EQ(out, "Couldn't open file: models/model1.ini\n");
 }

@@ -16,6 +16,7 @@
 #include "config/tx.h"
 #include "music.h"
 #include "music_private.h"
+#include "support/firmware_reset.h"
 
 namespace {
 
@@ -38,7 +39,7 @@ protected:
         mkdir("media", 0755);
         memset(&Transmitter, 0, sizeof(Transmitter));
         Transmitter.volume = 10;
-        music_reset_counts();
+        test_reset_music_counts();
     }
     void TearDown() override
     {

@@ -6,6 +6,7 @@
 #include "nrf24_test_util.h"
 #include "protocol/nrf24_family.h"
 #include "music_private.h"
+#include "support/firmware_reset.h"
 #include "telemetry.h"
 
 namespace {
@@ -202,7 +203,7 @@ TEST_F(BindSoundTest, BindPhaseStartsWithTheAlarmTuneAndEndsWithDoneBinding)
         {"KN", PROTOCOL_KN, KN_Cmds, 1000 + 4 * 1000},
     };
     for (const auto &c : cases) {
-        music_reset_counts();
+        test_reset_music_counts();
         Model.protocol = c.protocol;
         c.handler(PROTOCMD_BIND);
         advance(c.done_ms - 1);
@@ -214,7 +215,7 @@ TEST_F(BindSoundTest, BindPhaseStartsWithTheAlarmTuneAndEndsWithDoneBinding)
         c.handler(PROTOCMD_DEINIT);
     }
     // A start without a bind phase plays nothing
-    music_reset_counts();
+    test_reset_music_counts();
     Model.protocol = PROTOCOL_KN;
     KN_Cmds(PROTOCMD_INIT);
     advance(10000);

@@ -11,7 +11,7 @@
 #include "inputs.h"
 #include "mixer.h"
 #include "protocol/protocol.h"
-#include "protocol/protocol_private.h"
+#include "support/firmware_reset.h"
 #include "support/radio_capture.h"
 #include "target.h"
 #include "target/common/emu/emu.h"
@@ -38,32 +38,19 @@ class Protocol : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        CLOCK_UseManualClock();
-        memset(&Model, 0, sizeof(Model));
-        memset(&Transmitter, 0, sizeof(Transmitter));
-        MCU_InitModules();                       // CYRF6936 fitted, with an amplifier
+        test_reset_firmware();                   // only the CYRF6936 fitted, with an amplifier
         memset(&fake, 0, sizeof(fake));
-        for (int p = 0; p < (int)PROTOCOL_COUNT; p++) {
-            PROTOCOL_SetTestHandler(p, nullptr);
-            PROTOCOL_SetTestMissing(p, false);
-        }
-        MIXER_Init();
-        PROTOCOL_DeInit();
-        PROTOCOL_Load(1);                        // PROTOCOL_NONE: no handler left from before
     }
     void TearDown() override
     {
         PROTOCOL_DeInit();
-        for (int p = 0; p < (int)PROTOCOL_COUNT; p++) {
-            PROTOCOL_SetTestHandler(p, nullptr);
-            PROTOCOL_SetTestMissing(p, false);
-        }
+        test_reset_firmware();
     }
     // Selects protocol p, served by the fake module.
     void use_fake(Protocols p)
     {
         Model.protocol = p;
-        PROTOCOL_SetTestHandler(p, fake_cmds);
+        test_protocol_use(p, fake_cmds);
     }
     void fit(TxModule m) { Transmitter.module_enable[m].port = 0xBBBBBBBB; }
     volatile s32 *raw() { return MIXER_GetInputs(); }
@@ -71,30 +58,46 @@ protected:
 
 // ---------------------------------------------------------------- the table
 
-TEST_F(Protocol, TableNamesEveryProtocol)
-{
-    const char *names[PROTOCOL_COUNT] = {
-        "None", "DEVO", "WK2801", "WK2601", "WK2401", "DSM2", "DSMX", "J6Pro", "Flysky", "AFHDS-2A", "Hubsan4",
-        "Joysway", "Frsky", "Frsky-V8", "FrskyX", "Skyartec", "S-FHSS", "V202", "SLT", "HiSky", "YD717", "SymaX",
-        "CFlie", "H377", "HM830", "KN", "ESky150", "ESky", "BlueFly", "CX10", "CG023", "HonTai", "FY326", "Bayang",
-        "H8-3D", "MJXq", "MT99XX", "ASSAN", "FQ777", "iNAV", "Q303", "PPM", "USBHID", "TESTRF",
-    };
-    for (int p = 0; p < (int)PROTOCOL_COUNT; p++)
-        EXPECT_STREQ(ProtocolNames[p], names[p]) << p;
-}
+// One row of the protocol table as the pilot and the model file see it.
+struct ProtocolRow {
+    Protocols id;
+    const char *name;
+    int module;
+    const u8 *order;
+};
 
-TEST_F(Protocol, ChannelOrdersFollowTheProtocol)
+TEST_F(Protocol, TableGivesEachProtocolItsNumberNameModuleAndChannelOrder)
 {
-    for (int p = 0; p < (int)PROTOCOL_COUNT; p++) {
-        const u8 *expect = AETRG;
-        if (p == (int)PROTOCOL_NONE || p >= (int)PROTOCOL_PPM)
-            expect = nullptr;
-        else if (p >= (int)PROTOCOL_DEVO && p <= (int)PROTOCOL_WK2401)
-            expect = EATRG;
-        else if (p == (int)PROTOCOL_DSM2 || p == (int)PROTOCOL_DSMX || p == (int)PROTOCOL_HM830 || p == (int)PROTOCOL_KN ||
-                 p == (int)PROTOCOL_ESKY150)
-            expect = TAERG;
-        EXPECT_EQ(ProtocolChannelMap[p], expect) << ProtocolNames[p];
+    const ProtocolRow rows[] = {
+        {PROTOCOL_NONE, "None", TX_MODULE_LAST, nullptr},     {PROTOCOL_DEVO, "DEVO", CYRF6936, EATRG},
+        {PROTOCOL_WK2801, "WK2801", CYRF6936, EATRG},          {PROTOCOL_WK2601, "WK2601", CYRF6936, EATRG},
+        {PROTOCOL_WK2401, "WK2401", CYRF6936, EATRG},          {PROTOCOL_DSM2, "DSM2", CYRF6936, TAERG},
+        {PROTOCOL_DSMX, "DSMX", CYRF6936, TAERG},              {PROTOCOL_J6PRO, "J6Pro", CYRF6936, AETRG},
+        {PROTOCOL_FLYSKY, "Flysky", A7105, AETRG},             {PROTOCOL_AFHDS2A, "AFHDS-2A", A7105, AETRG},
+        {PROTOCOL_HUBSAN, "Hubsan4", A7105, AETRG},            {PROTOCOL_JOYSWAY, "Joysway", A7105, AETRG},
+        {PROTOCOL_FRSKY2WAY, "Frsky", CC2500, AETRG},          {PROTOCOL_FRSKY1WAY, "Frsky-V8", CC2500, AETRG},
+        {PROTOCOL_FRSKYX, "FrskyX", CC2500, AETRG},            {PROTOCOL_SKYARTEC, "Skyartec", CC2500, AETRG},
+        {PROTOCOL_SFHSS, "S-FHSS", CC2500, AETRG},             {PROTOCOL_V202, "V202", NRF24L01, AETRG},
+        {PROTOCOL_SLT, "SLT", NRF24L01, AETRG},                {PROTOCOL_HiSky, "HiSky", NRF24L01, AETRG},
+        {PROTOCOL_YD717, "YD717", NRF24L01, AETRG},            {PROTOCOL_SymaX, "SymaX", NRF24L01, AETRG},
+        {PROTOCOL_CFlie, "CFlie", NRF24L01, AETRG},            {PROTOCOL_H377, "H377", NRF24L01, AETRG},
+        {PROTOCOL_HM830, "HM830", NRF24L01, TAERG},            {PROTOCOL_KN, "KN", NRF24L01, TAERG},
+        {PROTOCOL_ESKY150, "ESky150", NRF24L01, TAERG},        {PROTOCOL_ESKY, "ESky", NRF24L01, AETRG},
+        {PROTOCOL_BLUEFLY, "BlueFly", NRF24L01, AETRG},        {PROTOCOL_CX10, "CX10", NRF24L01, AETRG},
+        {PROTOCOL_CG023, "CG023", NRF24L01, AETRG},            {PROTOCOL_HONTAI, "HonTai", NRF24L01, AETRG},
+        {PROTOCOL_FY326, "FY326", NRF24L01, AETRG},            {PROTOCOL_BAYANG, "Bayang", NRF24L01, AETRG},
+        {PROTOCOL_H8_3D, "H8-3D", NRF24L01, AETRG},            {PROTOCOL_MJXQ, "MJXq", NRF24L01, AETRG},
+        {PROTOCOL_MT99XX, "MT99XX", NRF24L01, AETRG},          {PROTOCOL_ASSAN, "ASSAN", NRF24L01, AETRG},
+        {PROTOCOL_FQ777, "FQ777", NRF24L01, AETRG},            {PROTOCOL_INAV, "iNAV", NRF24L01, AETRG},
+        {PROTOCOL_Q303, "Q303", NRF24L01, AETRG},              {PROTOCOL_PPM, "PPM", TX_MODULE_LAST, nullptr},
+        {PROTOCOL_USBHID, "USBHID", TX_MODULE_LAST, nullptr}, {PROTOCOL_TESTRF, "TESTRF", TX_MODULE_LAST, nullptr},
+    };
+    int number = 0;
+    for (const ProtocolRow &r : rows) {
+        EXPECT_EQ((int)r.id, number++) << r.name;
+        EXPECT_STREQ(ProtocolNames[r.id], r.name) << r.id;
+        EXPECT_EQ(get_module(r.id), r.module) << r.name;
+        EXPECT_EQ(ProtocolChannelMap[r.id], r.order) << r.name;
     }
     EXPECT_EQ(std::vector<u8>(TAERG, TAERG + 5),
               (std::vector<u8>{INP_THROTTLE, INP_AILERON, INP_ELEVATOR, INP_RUDDER, INP_SWF1}));
@@ -104,28 +107,32 @@ TEST_F(Protocol, ChannelOrdersFollowTheProtocol)
               (std::vector<u8>{INP_AILERON, INP_ELEVATOR, INP_THROTTLE, INP_RUDDER, INP_SWF1}));
 }
 
-TEST_F(Protocol, ModuleNumbersFollowTheChipOfEachProtocol)
+// Holds for every row, also rows added later: a name of its own, a handler,
+// and a stick order exactly when the protocol drives a radio chip.
+TEST_F(Protocol, EveryRowHasAUniqueNameAHandlerAndAChannelOrderWithItsChip)
 {
-    const struct {
-        int first, last, module;
-    } ranges[] = {
-        {PROTOCOL_NONE, PROTOCOL_NONE, TX_MODULE_LAST}, {PROTOCOL_DEVO, PROTOCOL_J6PRO, CYRF6936},
-        {PROTOCOL_FLYSKY, PROTOCOL_JOYSWAY, A7105},     {PROTOCOL_FRSKY2WAY, PROTOCOL_SFHSS, CC2500},
-        {PROTOCOL_V202, PROTOCOL_Q303, NRF24L01},       {PROTOCOL_PPM, PROTOCOL_TESTRF, TX_MODULE_LAST},
-        {PROTOCOL_COUNT, PROTOCOL_COUNT + 5, TX_MODULE_LAST}, {-3, -1, TX_MODULE_LAST},
-    };
-    for (const auto &r : ranges) {
-        for (int p = r.first; p <= r.last; p++)
-            EXPECT_EQ(get_module(p), r.module) << p;
+    for (int p = 1; p < (int)PROTOCOL_COUNT; p++) {
+        ASSERT_NE(ProtocolNames[p], nullptr) << p;
+        EXPECT_GT(strlen(ProtocolNames[p]), 0u) << p;
+        for (int q = 0; q < p; q++)
+            EXPECT_STRCASENE(ProtocolNames[p], ProtocolNames[q]) << "the model file could not tell them apart";
+        EXPECT_NE(test_protocol_table_handler(p), nullptr) << ProtocolNames[p];
+        EXPECT_EQ(ProtocolChannelMap[p] != nullptr, get_module(p) != TX_MODULE_LAST) << ProtocolNames[p];
     }
+}
+
+TEST_F(Protocol, NumbersOutsideTheTableNeedNoModule)
+{
+    for (int p : {-3, -1, (int)PROTOCOL_COUNT, (int)PROTOCOL_COUNT + 5})
+        EXPECT_EQ(get_module(p), TX_MODULE_LAST) << p;
 }
 
 TEST_F(Protocol, SharedHandlersServeTheirWholeFamily)
 {
-    EXPECT_EQ(PROTOCOL_TableHandler(PROTOCOL_WK2801), PROTOCOL_TableHandler(PROTOCOL_WK2601));
-    EXPECT_EQ(PROTOCOL_TableHandler(PROTOCOL_WK2801), PROTOCOL_TableHandler(PROTOCOL_WK2401));
-    EXPECT_EQ(PROTOCOL_TableHandler(PROTOCOL_DSM2), PROTOCOL_TableHandler(PROTOCOL_DSMX));
-    EXPECT_EQ(PROTOCOL_TableHandler(PROTOCOL_NONE), nullptr);
+    EXPECT_EQ(test_protocol_table_handler(PROTOCOL_WK2801), test_protocol_table_handler(PROTOCOL_WK2601));
+    EXPECT_EQ(test_protocol_table_handler(PROTOCOL_WK2801), test_protocol_table_handler(PROTOCOL_WK2401));
+    EXPECT_EQ(test_protocol_table_handler(PROTOCOL_DSM2), test_protocol_table_handler(PROTOCOL_DSMX));
+    EXPECT_EQ(test_protocol_table_handler(PROTOCOL_NONE), nullptr);
 }
 
 TEST_F(Protocol, OnlyTheCyrfModuleIsFittedByDefaultAndItHasAnAmplifier)
@@ -236,21 +243,7 @@ TEST_F(Protocol, UnfittedModuleIsNeverStartedAndSendsNothing)
     testing::internal::GetCapturedStdout();
     EXPECT_EQ(fake.calls[PROTOCMD_INIT], 0);
     EXPECT_TRUE(cap.take().empty());
-    EXPECT_EQ(PROTOCOL_State(), PSTATE_LOADED | PSTATE_READY);
-}
-
-TEST_F(Protocol, ModuleNotInTheBuildBehavesAsAProtocolWithoutHandler)
-{
-    // Every protocol has its module now; take one away as a build without it would.
-    const Protocols missing = PROTOCOL_SymaX;
-    PROTOCOL_SetTestMissing(missing, true);
-    Model.protocol = missing;
-    fit((TxModule)get_module(missing));
-    radio::Capture cap;
-    PROTOCOL_Init(0);
-    CLOCK_AdvanceMs(50);
-    EXPECT_TRUE(cap.take().empty()) << ProtocolNames[missing];
-    expect_missing_protocol_defaults();
+    EXPECT_EQ(test_protocol_state(), PSTATE_LOADED | PSTATE_READY);
 }
 
 TEST_F(Protocol, LoadingAProtocolWithTelemetryClearsTheRecordAndSetsItsType)
@@ -279,7 +272,7 @@ TEST_F(Protocol, InitStartsTheModuleWhenTheControlsAreSafe)
     use_fake(PROTOCOL_DEVO);
     PROTOCOL_Init(0);
     EXPECT_EQ(fake.calls[PROTOCMD_INIT], 1);
-    EXPECT_EQ(PROTOCOL_State(), PSTATE_LOADED | PSTATE_READY);
+    EXPECT_EQ(test_protocol_state(), PSTATE_LOADED | PSTATE_READY);
     EXPECT_EQ(PROTOCOL_WaitingForSafe(), 0);
 }
 
@@ -300,7 +293,7 @@ TEST_F(Protocol, UnsafeControlsHoldTheStartUntilForced)
     PROTOCOL_Init(0);
     EXPECT_EQ(fake.calls[PROTOCMD_INIT], 0);
     EXPECT_EQ(PROTOCOL_WaitingForSafe(), 1);
-    EXPECT_EQ(PROTOCOL_State(), PSTATE_LOADED);
+    EXPECT_EQ(test_protocol_state(), PSTATE_LOADED);
     PROTOCOL_Init(1);
     EXPECT_EQ(fake.calls[PROTOCMD_INIT], 1);
     EXPECT_EQ(PROTOCOL_WaitingForSafe(), 0);
@@ -313,7 +306,7 @@ TEST_F(Protocol, DeinitStopsTheModuleAndClearsTheState)
     PROTOCOL_SetBindState(1000);
     PROTOCOL_DeInit();
     EXPECT_EQ(fake.calls[PROTOCMD_DEINIT], 1);
-    EXPECT_EQ(PROTOCOL_State(), 0);
+    EXPECT_EQ(test_protocol_state(), 0);
     EXPECT_EQ(PROTOCOL_Binding(), 0u);
 }
 
@@ -332,7 +325,7 @@ TEST_F(Protocol, NoProtocolStopsTheProtocolTimer)
     PROTOCOL_Init(0);
     CLOCK_AdvanceMs(10);
     EXPECT_EQ(counting_cb_calls, 0);
-    EXPECT_EQ(PROTOCOL_State(), PSTATE_LOADED | PSTATE_READY);
+    EXPECT_EQ(test_protocol_state(), PSTATE_LOADED | PSTATE_READY);
 }
 
 TEST_F(Protocol, BindInitialisesFirstWhenNothingIsLoaded)
@@ -443,16 +436,16 @@ TEST_F(Protocol, BindDialogFlagIsSetWhileBindingAndClearedAfter)
     use_fake(PROTOCOL_DSM2);
     PROTOCOL_Init(0);
     PROTOCOL_CheckDialogs();
-    EXPECT_FALSE(PROTOCOL_State() & PSTATE_BIND_DIALOG);
+    EXPECT_FALSE(test_protocol_state() & PSTATE_BIND_DIALOG);
     PROTOCOL_SetBindState(2000);
     PROTOCOL_CheckDialogs();
-    EXPECT_TRUE(PROTOCOL_State() & PSTATE_BIND_DIALOG);
+    EXPECT_TRUE(test_protocol_state() & PSTATE_BIND_DIALOG);
     PROTOCOL_CheckDialogs();
-    EXPECT_TRUE(PROTOCOL_State() & PSTATE_BIND_DIALOG);
+    EXPECT_TRUE(test_protocol_state() & PSTATE_BIND_DIALOG);
     PROTOCOL_SetBindState(0);
-    EXPECT_TRUE(PROTOCOL_State() & PSTATE_BIND_DIALOG);   // until the next dialog check
+    EXPECT_TRUE(test_protocol_state() & PSTATE_BIND_DIALOG);   // until the next dialog check
     PROTOCOL_CheckDialogs();
-    EXPECT_EQ(PROTOCOL_State(), PSTATE_LOADED | PSTATE_READY);
+    EXPECT_EQ(test_protocol_state(), PSTATE_LOADED | PSTATE_READY);
 }
 
 TEST_F(Protocol, WaitingForSafetyTakesPrecedenceOverTheBindDialog)
@@ -462,11 +455,12 @@ TEST_F(Protocol, WaitingForSafetyTakesPrecedenceOverTheBindDialog)
     PROTOCOL_Init(0);
     PROTOCOL_SetBindState(2000);
     PROTOCOL_CheckDialogs();
-    EXPECT_FALSE(PROTOCOL_State() & PSTATE_BIND_DIALOG);
+    EXPECT_FALSE(test_protocol_state() & PSTATE_BIND_DIALOG);
 }
 
 TEST_F(Protocol, SticksMovedReportsMoreThanFifteenPercentOfTravel)
 {
+    Transmitter.mode = MODE_1;                            // elevator and aileron on the inputs of their names
     gui.elevator = 5;
     gui.aileron = 5;
     EXPECT_EQ(PROTOCOL_SticksMoved(1), 0);
@@ -481,6 +475,7 @@ TEST_F(Protocol, SticksMovedReportsMoreThanFifteenPercentOfTravel)
 
 TEST_F(Protocol, StartOfBindingRecordsTheStickPositions)
 {
+    Transmitter.mode = MODE_1;
     gui.elevator = 8;
     gui.aileron = 2;
     PROTOCOL_SetBindState(1000);

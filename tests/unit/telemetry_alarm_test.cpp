@@ -7,6 +7,7 @@
 #include "config/tx.h"
 #include "music_private.h"
 #include "protocol/protocol.h"
+#include "support/firmware_reset.h"
 #include "target.h"
 #include "telemetry.h"
 #include "telemetry_private.h"
@@ -208,7 +209,7 @@ TEST_F(TelemetryAlarmTest, ResetAlarmQuietsOnlyThatAlarm)
 
 TEST_F(TelemetryAlarmTest, SoundingAlarmPlaysItsOwnTuneEveryTwoSeconds)
 {
-    music_reset_counts();
+    test_reset_music_counts();
     watch(4, TELEM_DEVO_VOLT3, 10);
     // Alarm 4 is examined on every sixth step: it sounds at 0.4 s, then at 2.8 s and 5.2 s (2 s gate)
     tick_fresh(TELEM_DEVO_VOLT3, 99, 60);

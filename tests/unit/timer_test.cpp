@@ -13,7 +13,7 @@
 #include "music.h"
 #include "music_private.h"
 #include "protocol/protocol.h"
-#include "protocol/protocol_private.h"
+#include "support/firmware_reset.h"
 #include "target.h"
 #include "target/common/emu/emu.h"
 #include "timer.h"
@@ -33,7 +33,7 @@ protected:
         for (int i = 0; i < NUM_SOURCES; i++)
             MIXER_GetInputs()[i] = 0;
         gui.aileron = gui.elevator = gui.throttle = gui.rudder = 5;    // sticks centred
-        music_reset_counts();
+        test_reset_music_counts();
     }
 
     // Runs n low-priority passes, 100 ms apart; returns the passes (1-based) at which `music` was played.
@@ -338,7 +338,7 @@ protected:
         TimerTest::SetUp();
         MIXER_Init();
         Model.protocol = PROTOCOL_DEVO;
-        PROTOCOL_SetTestHandler(PROTOCOL_DEVO, quiet_module);
+        test_protocol_use(PROTOCOL_DEVO, quiet_module);
         Model.safety[INP_AUX4] = SAFE_MIN;
         set_source(INP_AUX4, 0);
         PROTOCOL_Init(0);
@@ -346,7 +346,7 @@ protected:
     void TearDown() override
     {
         PROTOCOL_DeInit();
-        PROTOCOL_SetTestHandler(PROTOCOL_DEVO, nullptr);
+        test_protocol_use(PROTOCOL_DEVO, test_protocol_table_handler(PROTOCOL_DEVO));
     }
 };
 

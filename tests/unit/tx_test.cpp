@@ -2,9 +2,9 @@
 #include <cstring>
 #include <string>
 
-#include "config/save.h"
 #include "config/tx.h"
 #include "config_test_util.h"
+#include "support/save_fault.h"
 #include "misc.h"
 
 namespace {
@@ -16,7 +16,7 @@ using cfgtest::write_file;
 class TxFile : public testing::Test {
 protected:
     cfgtest::ScratchRoot root;
-    void TearDown() override { CONFIG_SetSaveFault(SAVE_FAULT_NONE); }
+    void TearDown() override { test_save_fault(SAVE_FAULT_NONE); }
 };
 
 const char DEFAULT_TX_INI[] =
@@ -201,11 +201,11 @@ TEST_F(TxFile, FailedSaveIsRetriedAtTheNextSavePoint)
     write_file("tx.ini", "volume=3\n");
     CONFIG_LoadTx();
     Transmitter.volume = 8;
-    CONFIG_SetSaveFault(SAVE_FAULT_CREATE);
+    test_save_fault(SAVE_FAULT_CREATE);
     std::string out = console_of([] { CONFIG_SaveTxIfNeeded(); });
     EXPECT_EQ(out, "Couldn't open tx.ini\n");
     EXPECT_EQ(read_file("tx.ini"), "volume=3\n");
-    CONFIG_SetSaveFault(SAVE_FAULT_NONE);
+    test_save_fault(SAVE_FAULT_NONE);
     CONFIG_SaveTxIfNeeded();
     EXPECT_NE(read_file("tx.ini").find("\nvolume=8\n"), std::string::npos);
 }
@@ -215,7 +215,7 @@ TEST_F(TxFile, FailedWriteKeepsTheOldFileWholeAndLeavesNoTemporaryFile)
     write_file("tx.ini", "volume=3\n");
     CONFIG_LoadTx();
     Transmitter.volume = 8;
-    CONFIG_SetSaveFault(SAVE_FAULT_WRITE);
+    test_save_fault(SAVE_FAULT_WRITE);
     std::string out = console_of([] { EXPECT_EQ(CONFIG_WriteTx(), 0); });
     EXPECT_EQ(out, "Couldn't open tx.ini\n");
     EXPECT_EQ(read_file("tx.ini"), "volume=3\n");
@@ -242,7 +242,7 @@ TEST_F(TxFile, StopAfterTheTemporaryFileLeavesTheOldFileWhole)
     Transmitter.volume = 8;
     EXPECT_EXIT(
         {
-            CONFIG_SetSaveFault(SAVE_FAULT_STOP);
+            test_save_fault(SAVE_FAULT_STOP);
             CONFIG_WriteTx();
         },
         testing::ExitedWithCode(3), "");

@@ -9,30 +9,29 @@
 #include "protocol/ppmout.h"
 #include "protocol/protocol.h"
 #include "protocol/usbhid.h"
+#include "support/firmware_reset.h"
 #include "target.h"
+#include "target/common/emu/devices.h"
 
 namespace {
 
+// The last report the USB joystick was handed, as signed bytes.
 std::vector<int> report()
 {
-    s8 r[USBHID_REPORT_LEN];
-    USBHID_LastReport(r);
-    return std::vector<int>(r, r + USBHID_REPORT_LEN);
+    EXPECT_EQ(hid_written.len, USBHID_REPORT_LEN);
+    return std::vector<int>((const s8 *)hid_written.data, (const s8 *)hid_written.data + USBHID_REPORT_LEN);
 }
 
 u32 reports()
 {
-    s8 r[USBHID_REPORT_LEN];
-    return USBHID_LastReport(r);
+    return hid_written.count;
 }
 
 class UsbHidTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        CLOCK_UseManualClock();
-        CLOCK_StopTimer();
-        memset(&Model, 0, sizeof(Model));
+        test_reset_firmware();
         Model.protocol = PROTOCOL_USBHID;
         Model.num_channels = 12;
         for (int i = 0; i < NUM_OUT_CHANNELS; i++)

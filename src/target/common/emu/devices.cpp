@@ -11,6 +11,7 @@
 #include "config/tx.h"
 #include "misc.h"
 #include "target.h"
+#include "target/common/emu/devices.h"
 #include "target/common/emu/emu_clock.h"
 
 // ---------------------------------------------------------------- constants
@@ -59,6 +60,8 @@ u32 port_code(char c)
 
 // ---------------------------------------------------------------- module state
 volatile s32 ppmChannels[8];
+struct DeviceRecord uart_sent;
+struct DeviceRecord hid_written;
 volatile u8 ppmSync;
 volatile u8 ppmin_num_channels;
 
@@ -221,8 +224,18 @@ void CHAN_Init(void) {}
 void UART_Initialize(void) {}
 void UART_SetDataRate(u32) {}
 
-u8 UART_Send(u8 *, u16)
+namespace {
+void record(struct DeviceRecord *r, const void *data, u16 len)
 {
+    memcpy(r->data, data, len < DEVICE_RECORD_LEN ? len : DEVICE_RECORD_LEN);
+    r->len = len;
+    r->count++;
+}
+}  // namespace
+
+u8 UART_Send(u8 *data, u16 len)
+{
+    record(&uart_sent, data, len);
     return 0;
 }
 
@@ -230,7 +243,10 @@ void USB_Enable(unsigned int) {}
 void USB_Disable(void) {}
 void HID_Enable(void) {}
 void HID_Disable(void) {}
-void HID_Write(s8 *, u8) {}
+void HID_Write(s8 *pkt, u8 size)
+{
+    record(&hid_written, pkt, size);
+}
 void PPMin_TIM_Init(void) {}
 void PPMin_Start(void) {}
 void PPMin_Stop(void) {}

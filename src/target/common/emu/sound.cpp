@@ -4,6 +4,8 @@
 #include "target/common/emu/sound.h"
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "misc.h"
@@ -11,10 +13,34 @@
 #include "target/common/emu/host.h"
 
 struct SoundData paData;
+struct BuzzerStart buzzer_started;
 
 namespace {
 bool silent_active;
 u32 silent_last_ms;
+u16 tone_freq;          // the tone last set (SOUND_SetFrequency)
+u8 tone_volume;
+FILE *sound_log;
+
+void close_log()
+{
+    if (sound_log)
+        fclose(sound_log);
+    sound_log = nullptr;
+}
+
+void record_start(unsigned msec)
+{
+    buzzer_started.freq = tone_freq;
+    buzzer_started.volume = tone_volume;
+    buzzer_started.msec = (u16)msec;
+    buzzer_started.count++;
+    if (sound_log) {
+        fprintf(sound_log, "%u ms: tone %u Hz, volume %u %%, %u ms\n", (unsigned)CLOCK_getms(), tone_freq,
+                tone_volume, msec);
+        fflush(sound_log);
+    }
+}
 
 int samples_for_ms(unsigned msec)
 {
@@ -29,8 +55,27 @@ void SOUND_Init(void)
     paData.enable = host->sound_open() ? 1 : 0;
 }
 
+void SOUND_OpenLog(const char *path)
+{
+    close_log();
+    sound_log = fopen(path, "w");
+    if (!sound_log) {
+        tfp_printf("Sound log: cannot open %s\n", path);
+        return;
+    }
+    fputs("# Corvantis sound log: <clock ms>: the tone the buzzer starts, its volume and length\n", sound_log);
+    fflush(sound_log);
+    static bool registered;
+    if (!registered) {
+        registered = true;
+        atexit(close_log);
+    }
+}
+
 void SOUND_SetFrequency(unsigned int freq, unsigned int volume)
 {
+    tone_freq = (u16)freq;
+    tone_volume = (u8)volume;
     if (freq == 0) {
         paData.table_size = SOUND_TABLE_MAX;
         volume = 0;
@@ -51,6 +96,7 @@ void SOUND_SetFrequency(unsigned int freq, unsigned int volume)
 
 void SOUND_Start(unsigned int msec, u16 (*next_note_cb)(void))
 {
+    record_start(msec);
     if (!paData.enable)
         return;
     const HostBackend *host = HOST_Current();

@@ -19,6 +19,19 @@ struct SoundData {
 
 extern struct SoundData paData;
 
+// What the firmware last asked the buzzer to start (main context): the tone
+// set before the start, its length and the number of starts since power-on.
+struct BuzzerStart {
+    u16 freq;        // Hz, 0 = silence
+    u8 volume;       // percent
+    u16 msec;        // length of the first note
+    u32 count;
+};
+extern struct BuzzerStart buzzer_started;
+
+// Writes one line for every tone the buzzer starts into the file at path (--sound-log).
+void SOUND_OpenLog(const char *path);
+
 // Fills frames stereo frames (2 floats each); 1 when the tune has ended (the rest is silence).
 int SOUND_FillBuffer(float *out, unsigned long frames);
 
