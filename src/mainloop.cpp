@@ -21,9 +21,6 @@
 #include "screen/lcd.h"
 #include "target.h"
 #include "telemetry.h"
-#include "target/common/emu/emu_clock.h"
-#include "target/common/emu/host.h"
-#include "target/common/emu/radio_bus.h"
 
 // ---------------------------------------------------------------- constants
 namespace {
@@ -45,7 +42,7 @@ constexpr u16 MUSIC_SHUTDOWN_TUNE = 1;
         u32 until = CLOCK_getms() + SHUTDOWN_TUNE_MSEC;
         // Let the tune be heard.
         while (CLOCK_getms() < until) {
-            HOST_PollEvents();
+            PWR_PollEvents();
             CLOCK_Spin();
         }
     }
@@ -97,8 +94,7 @@ void EventLoop(void)
         DATALOG_Update();
         GUI_RefreshScreen();
     }
-    RADIOLOG_Drain();
-    HOST_PassDone();
+    MCU_PassDone();
 }
 
 void MAINLOOP_StartUp(void)

@@ -41,6 +41,8 @@ void CLOCK_StartWatchdog(void);
 void CLOCK_ResetWatchdog(void);
 // The work of one tick: protocol timer, mixer every 5 ms, low-priority flag every 100 ms.
 void ALARMhandler(void);
+// One turn of a busy wait of the main context: a moment passes.
+void CLOCK_Spin(void);
 // Test clock: no timer thread; time only moves through CLOCK_AdvanceMs.
 void CLOCK_UseManualClock(void);
 // Test clock: advances time ms milliseconds, running one tick per millisecond.
@@ -52,6 +54,8 @@ void PWR_Init(void);
 int PWR_CheckPowerSwitch(void);
 // Waits for host events for at most 0.1 s.
 void PWR_Sleep(void);
+// Lets the host handle pending events without waiting, so that a busy wait stays responsive.
+void PWR_PollEvents(void);
 // Ends the program with exit code 0.
 [[noreturn]] void PWR_Shutdown(void);
 // Battery voltage in millivolts.
@@ -111,6 +115,9 @@ void VIBRATINGMOTOR_Start(void);
 void VIBRATINGMOTOR_Stop(void);
 
 // ---------------------------------------------------------------- transceiver pins and bus
+// The target's work after each event-loop pass (in this build: the radio trace
+// is written out and the pass is counted for the script runner).
+void MCU_PassDone(void);
 // Default module wiring (CYRF6936 on B12 with a power amplifier).
 void MCU_InitModules(void);
 // Parses a pin name ("B12", "S1F", "None") into *port; 1 on success.

@@ -10,8 +10,6 @@
 void CLOCK_Stop(void);
 // True when time only moves through CLOCK_AdvanceMs.
 bool CLOCK_IsManual(void);
-// One turn of a busy-wait loop: on the manual clock 1 ms passes; on the real clock a short pause.
-void CLOCK_Spin(void);
 // Lets time pass until priority_ready is non-zero or max_ms have passed (manual: tick by tick).
 void CLOCK_SleepUntilReady(u32 max_ms);
 // Waits at most max_ms for input on fd (a window connection), idle as above,

@@ -8,6 +8,7 @@
 #include "target.h"
 #include "target/common/emu/emu.h"
 #include "target/common/emu/emu_clock.h"
+#include "target/common/emu/radio_bus.h"
 #include "target/common/emu/sound.h"
 
 namespace {
@@ -73,8 +74,9 @@ u32 HOST_PassCount(void)
     return pass_count;
 }
 
-void HOST_PassDone(void)
+void MCU_PassDone(void)
 {
+    RADIOLOG_Drain();
     pass_count++;
 }
 

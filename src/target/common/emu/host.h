@@ -49,10 +49,8 @@ void HOST_PollEvents();
 bool LCD_TakeChanged(void);
 
 // Counters the script runner uses to hold a key for one firmware look at the
-// buttons: ScanButtons calls and completed event-loop passes.
+// buttons: ScanButtons calls and completed event-loop passes (MCU_PassDone).
 u32 HOST_ScanCount(void);
 u32 HOST_PassCount(void);
-// Called by the event loop at the end of each pass.
-void HOST_PassDone(void);
 
 #endif

@@ -20,6 +20,11 @@ void PWR_Sleep(void)
     HOST_Current()->sleep();
 }
 
+void PWR_PollEvents(void)
+{
+    HOST_PollEvents();
+}
+
 void PWR_Shutdown(void)
 {
     const HostBackend *host = HOST_Current();
