@@ -23,10 +23,6 @@
 #include "target.h"
 
 // ---------------------------------------------------------------- constants
-#define MATCH_SECTION(s) (strcasecmp(section, s) == 0)
-#define MATCH_START(x, s) (strncasecmp(x, s, sizeof(s) - 1) == 0)
-#define MATCH_KEY(s) (strcasecmp(name, s) == 0)
-#define MATCH_VALUE(s) (strcasecmp(value, s) == 0)
 #define NUM_STR_ELEMS(s) ((int)array_size(s))
 
 #define NAME_LEN 32             // room for any source, button, telemetry or page name
@@ -144,6 +140,18 @@ u8 mixer_skip;                   // a refused mixer's keys are being skipped
 const char *current_file = "";   // file being read, for messages
 
 // ---------------------------------------------------------------- private helpers
+// Names in the file are compared without regard to case: a whole word, or a prefix.
+bool same(const char *text, const char *word)
+{
+    return strcasecmp(text, word) == 0;
+}
+
+template <size_t N>
+bool starts_with(const char *text, const char (&prefix)[N])
+{
+    return strncasecmp(text, prefix, N - 1) == 0;
+}
+
 void get_model_file(char *file, u8 model_num)
 {
     if (model_num == 0)
@@ -400,7 +408,7 @@ int first_free_mixer(const struct Model *m)
 int handle_mixer(struct Model *m, const char *section, const char *name, const char *value, int value_int)
 {
     int idx = first_free_mixer(m);
-    if (MATCH_KEY("src")) {
+    if (same(name, "src")) {
         if (idx == NUM_MIXERS) {
             tfp_printf("%s: Only %d mixers are supported\n", section, NUM_MIXERS);
             mixer_skip = 1;
@@ -419,7 +427,7 @@ int handle_mixer(struct Model *m, const char *section, const char *name, const c
     if (idx == 0)
         return 0;   // no mixer started yet: nothing to apply the key to
     struct Mixer *mix = &m->mixers[idx - 1];
-    if (MATCH_KEY("dest")) {
+    if (same(name, "dest")) {
         u8 src = get_source(section, value);
         if (src < NUM_INPUTS + 1 || src >= NUM_INPUTS + 1 + NUM_CHANNELS)
             return 0;   // names no output or virtual channel
@@ -428,14 +436,14 @@ int handle_mixer(struct Model *m, const char *section, const char *name, const c
     }
     if (assign_int(mix, _secmixer, NUM_STR_ELEMS(_secmixer), section, name, value))
         return 1;
-    if (MATCH_KEY("usetrim")) {
+    if (same(name, "usetrim")) {
         if (value_int)
             mix->flags |= 0x10;
         else
             mix->flags &= (u8)~0x10;
         return 1;
     }
-    if (MATCH_KEY("muxtype")) {
+    if (same(name, "muxtype")) {
         int i = find_name(MIXER_MUXTYPE_VAL, MUX_LAST, value, strcasecmp);
         if (i < 0) {
             tfp_printf("%s: Unknown Mux type: %s\n", section, value);
@@ -444,7 +452,7 @@ int handle_mixer(struct Model *m, const char *section, const char *name, const c
         mix->flags = (u8)((mix->flags & ~0x0f) | i);
         return 1;
     }
-    if (MATCH_KEY("curvetype")) {
+    if (same(name, "curvetype")) {
         int i = find_name(MIXER_CURVETYPE_VAL, NUM_STR_ELEMS(MIXER_CURVETYPE_VAL), value, strcasecmp);
         if (i < 0) {
             tfp_printf("%s: Unknown Curve type: %s\n", section, value);
@@ -453,11 +461,11 @@ int handle_mixer(struct Model *m, const char *section, const char *name, const c
         mix->curve.type = (mix->curve.type & ~0x7fu) | (u32)i;
         return 1;
     }
-    if (MATCH_KEY("points")) {
+    if (same(name, "points")) {
         parse_int_list(value, mix->curve.points, MAX_POINTS, LIST_S8);
         return 1;
     }
-    if (MATCH_KEY("smooth")) {
+    if (same(name, "smooth")) {
         if (value_int)
             mix->curve.type |= CURVE_SMOOTHING;
         else
@@ -492,7 +500,7 @@ int handle_channel(struct Model *m, const char *section, const char *name, const
         return 1;
     }
     struct Limit *limit = &m->limits[idx - 1];
-    if (MATCH_KEY("reverse")) {
+    if (same(name, "reverse")) {
         if (value_int)
             limit->flags |= CH_REVERSE;
         else
@@ -501,8 +509,8 @@ int handle_channel(struct Model *m, const char *section, const char *name, const
     }
     if (assign_int(limit, _seclimit, NUM_STR_ELEMS(_seclimit), section, name, value))
         return 1;
-    if (MATCH_KEY("failsafe")) {
-        if (MATCH_VALUE("off")) {
+    if (same(name, "failsafe")) {
+        if (same(value, "off")) {
             limit->flags &= (u8)~CH_FAILSAFE_EN;
         } else {
             limit->failsafe = (s8)value_int;
@@ -510,11 +518,11 @@ int handle_channel(struct Model *m, const char *section, const char *name, const
         }
         return 1;
     }
-    if (MATCH_KEY("min")) {
+    if (same(name, "min")) {
         limit->min = (u8)(-value_int);
         return 1;
     }
-    if (MATCH_KEY("template"))
+    if (same(name, "template"))
         return read_template(m, idx - 1, section, value);
     tfp_printf("%s: Unknown key: %s\n", section, name);
     return 0;
@@ -531,11 +539,11 @@ int handle_virtchan(struct Model *m, const char *section, const char *name, cons
         tfp_printf("%s: Only %d virtual channels are supported\n", section, NUM_VIRT_CHANNELS);
         return 1;
     }
-    if (MATCH_KEY("name")) {
+    if (same(name, "name")) {
         copy_name(m->virtname[idx - 1], value, sizeof(m->virtname[0]));
         return 1;
     }
-    if (MATCH_KEY("template"))
+    if (same(name, "template"))
         return read_template(m, NUM_OUT_CHANNELS + idx - 1, section, value);
     tfp_printf("%s: Unknown key: %s\n", section, name);
     return 0;
@@ -555,7 +563,7 @@ int handle_trim(struct Model *m, const char *section, const char *name, const ch
     struct Trim *trim = &m->trims[idx - 1];
     if (assign_int(trim, _sectrim, NUM_STR_ELEMS(_sectrim), section, name, value))
         return 1;
-    if (MATCH_KEY("switch")) {
+    if (same(name, "switch")) {
         char str[NAME_LEN];
         for (unsigned i = 0; i < NUM_SOURCES; i++) {
             if (mapstrcasecmp(INPUT_SourceNameAbbrevSwitchReal(str, i), value) == 0) {
@@ -565,7 +573,7 @@ int handle_trim(struct Model *m, const char *section, const char *name, const ch
         }
         return 1;
     }
-    if (MATCH_KEY("value")) {
+    if (same(name, "value")) {
         parse_int_list(value, trim->value, 3, LIST_S8);
         return 1;
     }
@@ -576,11 +584,11 @@ int handle_trim(struct Model *m, const char *section, const char *name, const ch
 // Returns 1 or 0 when the key was taken, -1 to go on to the catch-all.
 int handle_ppmin(struct Model *m, const char *section, const char *name, const char *value, int value_int)
 {
-    if (MATCH_KEY("num_channels")) {
+    if (same(name, "num_channels")) {
         m->num_ppmin = (u8)((m->num_ppmin & 0xC0) | (value_int & 0x3F));
         return 1;
     }
-    if (MATCH_KEY("mode")) {
+    if (same(name, "mode")) {
         int i = find_name(PPMIN_MODE_VAL, NUM_STR_ELEMS(PPMIN_MODE_VAL), value, mapstrcasecmp);
         if (i >= 0)
             m->num_ppmin = (u8)((m->num_ppmin & 0x3F) | (i << 6));
@@ -593,7 +601,7 @@ int handle_ppmin(struct Model *m, const char *section, const char *name, const c
         return 1;
     if (assign_int(m, _secppm, NUM_STR_ELEMS(_secppm), section, name, value))
         return 1;
-    if (MATCH_START(name, "map")) {
+    if (starts_with(name, "map")) {
         int idx = atoi(name + 3);
         if (idx < 1 || idx > NUM_PPM_CHANNELS)
             return 1;
@@ -929,7 +937,7 @@ int layout_ini_handler(void *user, const char *section, const char *name, const 
 {
     struct Model *m = static_cast<struct Model *>(user);
     CLOCK_ResetWatchdog();
-    if (MATCH_START(name, "quickpage")) {
+    if (starts_with(name, "quickpage")) {
         char c = name[sizeof("quickpage") - 1];
         if (c < '1' || c > '0' + NUM_QUICKPAGES) {
             tfp_printf("%s: Only %d quickpages are supported\n", section, NUM_QUICKPAGES);
@@ -1018,239 +1026,296 @@ int layout_ini_handler(void *user, const char *section, const char *name, const 
     return 1;
 }
 
-int ini_handler(void *user, const char *section, const char *name, const char *value)
-{
-    struct Model *m = static_cast<struct Model *>(user);
-    int value_int = atoi(value);
-    CLOCK_ResetWatchdog();
+namespace {
 
-    if (section[0] == '\0') {
-        if (MATCH_KEY("name")) {
-            copy_name(m->name, value, sizeof(m->name) - 1);
-            return 1;
-        }
-        if (assign_int(m, _secnone, NUM_STR_ELEMS(_secnone), section, name, value))
-            return 1;
-        if (MATCH_KEY("mixermode")) {
-            for (int i = MIXER_ADVANCED; i <= (int)MIXER_STANDARD; i++) {
-                if (MATCH_VALUE(STDMIXER_ModeName(i))) {
-                    m->mixer_mode = (MixerMode)i;
-                    break;
-                }
-            }
-            return 1;
-        }
-        if (MATCH_KEY("icon")) {
-            if (!safe_file_name(value, name))
-                return 0;
-            if (strlen(value) > MAX_ICON_NAME) {
-                tfp_printf("%s: Refused %s '%s': a file name may have at most %d characters\n", current_file, name,
-                           value, (int)MAX_ICON_NAME);
-                return 0;
-            }
-            CONFIG_ParseIconName(m->icon, value);
-            return 1;
-        }
-        if (MATCH_KEY("type")) {
-            int i = find_name(MODEL_TYPE_VAL, NUM_STR_ELEMS(MODEL_TYPE_VAL), value, strcasecmp);
-            if (i < 0)
-                return 0;
-            m->type = (ModelType)i;
-            return 1;
-        }
-        if (MATCH_KEY("template"))
-            return 1;
-        if (MATCH_KEY("automap")) {
-            auto_map = (u8)value_int;
-            return 1;
-        }
+// The section readers below return 1 for a key taken, 0 for a line refused
+// with its own message, and NOT_MINE when the key belongs to no known section
+// (the caller then reports the section as unknown).
+constexpr int NOT_MINE = -1;
+
+// The top section: name, numeric keys, mixer mode, icon, type, template, automap.
+int read_top(struct Model *m, const char *section, const char *name, const char *value)
+{
+    if (same(name, "name")) {
+        copy_name(m->name, value, sizeof(m->name) - 1);
+        return 1;
     }
-    if (MATCH_SECTION(SECTION_RADIO)) {
-        if (MATCH_KEY("protocol")) {
-            int i = find_name(ProtocolNames, PROTOCOL_COUNT, value, strcasecmp);
-            if (i < 0) {
-                tfp_printf("Unknown protocol: %s\n", value);
-                return 1;
-            }
-            m->protocol = (Protocols)i;
-            PROTOCOL_Load(1);
-            return 1;
-        }
-        if (assign_int(m, _secradio, NUM_STR_ELEMS(_secradio), section, name, value))
-            return 1;
-        if (MATCH_KEY("tx_power")) {
-            int i = find_name(RADIO_TX_POWER_VAL, NUM_TX_POWER, value, strcasecmp);
-            if (i < 0) {
-                tfp_printf("Unknown Tx power: %s\n", value);
-                return 1;
-            }
-            m->tx_power = (TxPower)i;
-            return 1;
-        }
-        tfp_printf("Unknown Radio Key: %s\n", name);
-        return 0;
-    }
-    if (MATCH_SECTION(SECTION_PROTO_OPTS)) {
-        const char **opts = PROTOCOL_GetOptions();
-        if (!opts || !opts[0])
-            return 1;
-        for (int i = 0; i < NUM_PROTO_OPTS; i++) {
-            int pos = option_index(opts, i);
-            if (pos < 0)
+    if (assign_int(m, _secnone, NUM_STR_ELEMS(_secnone), section, name, value))
+        return 1;
+    if (same(name, "mixermode")) {
+        for (int i = MIXER_ADVANCED; i <= (int)MIXER_STANDARD; i++) {
+            if (same(value, STDMIXER_ModeName(i))) {
+                m->mixer_mode = (MixerMode)i;
                 break;
-            if (mapstrcasecmp(opts[pos], name) != 0)
-                continue;
-            int nvals;
-            const char *const *vals = &opts[pos + 1];
-            if (option_is_numeric(vals, &nvals)) {
-                m->proto_opts[i] = (s16)value_int;
-                return 1;
-            }
-            for (int j = 0; j < nvals; j++) {
-                if (mapstrcasecmp(vals[j], value) == 0) {
-                    m->proto_opts[i] = (s16)j;
-                    return 1;
-                }
-            }
-            tfp_printf("Unknown protocol option '%s' for '%s'\n", value, opts[pos]);
-            return 1;
-        }
-        return 0;
-    }
-    if (MATCH_START(section, SECTION_MIXER))
-        return handle_mixer(m, section, name, value, value_int);
-    if (MATCH_START(section, SECTION_CHANNEL))
-        return handle_channel(m, section, name, value, value_int);
-    if (MATCH_START(section, SECTION_VIRTUAL))
-        return handle_virtchan(m, section, name, value);
-    if (MATCH_START(section, SECTION_TRIM))
-        return handle_trim(m, section, name, value);
-    if (MATCH_SECTION(SECTION_SWASH)) {
-        if (MATCH_KEY("type")) {
-            for (unsigned i = SWASH_TYPE_NONE; i < SWASH_TYPE_LAST; i++) {
-                if (MATCH_VALUE(MIXER_SwashType(i))) {
-                    m->swash_type = (SwashType)i;
-                    return 1;
-                }
-            }
-            tfp_printf("%s: Unknown swash_type: %s\n", section, value);
-            return 1;
-        }
-        static const char *const inv_keys[] = {"ele_inv", "ail_inv", "col_inv"};
-        for (int i = 0; i < 3; i++) {
-            if (MATCH_KEY(inv_keys[i])) {
-                if (value_int)
-                    m->swash_invert |= (u8)(1 << i);
-                return 1;
-            }
-        }
-        if (assign_int(m, _secswash, NUM_STR_ELEMS(_secswash), section, name, value))
-            return 1;
-    }
-    if (MATCH_START(section, SECTION_TIMER)) {
-        u8 idx = (u8)atoi(section + sizeof(SECTION_TIMER) - 1);
-        if (idx == 0) {
-            tfp_printf("Unknown Timer: %s\n", section);
-            return 0;
-        }
-        if (idx > NUM_TIMERS) {
-            tfp_printf("%s: Only %d timers are supported\n", section, NUM_TIMERS);
-            return 1;
-        }
-        struct Timer *timer = &m->timer[idx - 1];
-        if (MATCH_KEY("type")) {
-            int i = find_name(TIMER_TYPE_VAL, TIMER_LAST, value, strcasecmp);
-            if (i < 0) {
-                tfp_printf("%s: Unknown timer type: %s\n", section, value);
-                return 1;
-            }
-            timer->type = (TimerType)i;
-            return 1;
-        }
-        if (assign_int(timer, _sectimer, NUM_STR_ELEMS(_sectimer), section, name, value))
-            return 1;
-    }
-    if (MATCH_START(section, SECTION_TELEMALARM)) {
-        u8 idx = (u8)atoi(section + sizeof(SECTION_TELEMALARM) - 1);
-        if (idx == 0) {
-            tfp_printf("Unknown Telem-alarm: %s\n", section);
-            return 0;
-        }
-        if (idx > NUM_TELEM_ALARMS) {
-            tfp_printf("%s: Only %d telemetry alarms are supported\n", section, NUM_TELEM_ALARMS);
-            return 1;
-        }
-        if (MATCH_KEY("source")) {
-            char str[NAME_LEN];
-            int num = TELEMETRY_GetNumTelemSrc();
-            for (int id = 1; id <= num; id++) {
-                const char *t = TELEMETRY_ShortName(str, id);
-                if (t[0] && strcasecmp(t, value) == 0) {
-                    m->telem_alarm[idx - 1] = (u8)id;
-                    return 1;
-                }
-            }
-            tfp_printf("%s: Unknown telemetry src: %s\n", section, value);
-            return 0;
-        }
-        if (MATCH_KEY("above")) {
-            if (value_int)
-                m->telem_flags |= (u8)(1 << (idx - 1));
-            else
-                m->telem_flags &= (u8)~(1 << (idx - 1));
-            return 1;
-        }
-        if (MATCH_KEY("value")) {
-            m->telem_alarm_val[idx - 1] = value_int;
-            return 1;
-        }
-    }
-    if (MATCH_SECTION(SECTION_DATALOG)) {
-        if (MATCH_KEY("switch")) {
-            m->datalog.enable = get_source(section, value);
-        } else if (MATCH_KEY("rate")) {
-            for (int i = 0; i < 5; i++) {
-                if (mapstrcasecmp(DATALOG_RateString(i), value) == 0) {
-                    m->datalog.rate = (u8)i;
-                    break;
-                }
-            }
-        } else if (MATCH_KEY("source")) {
-            char str[NAME_LEN];
-            for (int i = 0; i < DLOG_NUM_ITEMS; i++) {
-                const char *item = DATALOG_Source(str, i);
-                if (item[0] && mapstrcasecmp(item, value) == 0) {
-                    m->datalog.source[i / 8] |= (u8)(1 << (i % 8));
-                    break;
-                }
             }
         }
         return 1;
     }
-    if (MATCH_START(section, SECTION_SAFETY)) {
-        int src = -1;
-        if (MATCH_KEY("auto")) {
-            src = 0;
-        } else {
-            u8 s = get_source(section, name);
-            if (s && !(s & 0x80))   // the table holds no entries for inverted sources
-                src = s;
+    if (same(name, "icon")) {
+        if (!safe_file_name(value, name))
+            return 0;
+        if (strlen(value) > MAX_ICON_NAME) {
+            tfp_printf("%s: Refused %s '%s': a file name may have at most %d characters\n", current_file, name,
+                       value, (int)MAX_ICON_NAME);
+            return 0;
         }
-        if (src >= 0) {
-            int i = find_name(SAFETY_VAL, NUM_STR_ELEMS(SAFETY_VAL), value, strcasecmp);
-            if (i >= 0) {
-                m->safety[src] = (u8)i;
+        CONFIG_ParseIconName(m->icon, value);
+        return 1;
+    }
+    if (same(name, "type")) {
+        int i = find_name(MODEL_TYPE_VAL, NUM_STR_ELEMS(MODEL_TYPE_VAL), value, strcasecmp);
+        if (i < 0)
+            return 0;
+        m->type = (ModelType)i;
+        return 1;
+    }
+    if (same(name, "template"))
+        return 1;
+    if (same(name, "automap")) {
+        auto_map = (u8)atoi(value);
+        return 1;
+    }
+    return NOT_MINE;
+}
+
+// [radio]: the protocol (loaded at once, so that its options can be read), numeric keys, power.
+int read_radio(struct Model *m, const char *section, const char *name, const char *value)
+{
+    if (same(name, "protocol")) {
+        int i = find_name(ProtocolNames, PROTOCOL_COUNT, value, strcasecmp);
+        if (i < 0) {
+            tfp_printf("Unknown protocol: %s\n", value);
+            return 1;
+        }
+        m->protocol = (Protocols)i;
+        PROTOCOL_Load(1);
+        return 1;
+    }
+    if (assign_int(m, _secradio, NUM_STR_ELEMS(_secradio), section, name, value))
+        return 1;
+    if (same(name, "tx_power")) {
+        int i = find_name(RADIO_TX_POWER_VAL, NUM_TX_POWER, value, strcasecmp);
+        if (i < 0) {
+            tfp_printf("Unknown Tx power: %s\n", value);
+            return 1;
+        }
+        m->tx_power = (TxPower)i;
+        return 1;
+    }
+    tfp_printf("Unknown Radio Key: %s\n", name);
+    return 0;
+}
+
+// [protocol_opts]: an option of the loaded protocol by name; a number or one of its value strings.
+int read_protocol_option(struct Model *m, const char *name, const char *value)
+{
+    const char **opts = PROTOCOL_GetOptions();
+    if (!opts || !opts[0])
+        return 1;
+    for (int i = 0; i < NUM_PROTO_OPTS; i++) {
+        int pos = option_index(opts, i);
+        if (pos < 0)
+            break;
+        if (mapstrcasecmp(opts[pos], name) != 0)
+            continue;
+        int nvals;
+        const char *const *vals = &opts[pos + 1];
+        if (option_is_numeric(vals, &nvals)) {
+            m->proto_opts[i] = (s16)atoi(value);
+            return 1;
+        }
+        for (int j = 0; j < nvals; j++) {
+            if (mapstrcasecmp(vals[j], value) == 0) {
+                m->proto_opts[i] = (s16)j;
                 return 1;
             }
         }
+        tfp_printf("Unknown protocol option '%s' for '%s'\n", value, opts[pos]);
+        return 1;
     }
-    if (MATCH_START(section, SECTION_GUI_PREFIX))
-        return layout_ini_handler(user, section, name, value);
-    if (MATCH_SECTION(SECTION_PPMIN)) {
-        int res = handle_ppmin(m, section, name, value, value_int);
-        if (res >= 0)
-            return res;
+    return 0;
+}
+
+// [swash]: the swash type, the three inversions and the mix amounts.
+int read_swash(struct Model *m, const char *section, const char *name, const char *value)
+{
+    if (same(name, "type")) {
+        for (unsigned i = SWASH_TYPE_NONE; i < SWASH_TYPE_LAST; i++) {
+            if (same(value, MIXER_SwashType(i))) {
+                m->swash_type = (SwashType)i;
+                return 1;
+            }
+        }
+        tfp_printf("%s: Unknown swash_type: %s\n", section, value);
+        return 1;
     }
+    static const char *const inv_keys[] = {"ele_inv", "ail_inv", "col_inv"};
+    for (int i = 0; i < 3; i++) {
+        if (same(name, inv_keys[i])) {
+            if (atoi(value))
+                m->swash_invert |= (u8)(1 << i);
+            return 1;
+        }
+    }
+    if (assign_int(m, _secswash, NUM_STR_ELEMS(_secswash), section, name, value))
+        return 1;
+    return NOT_MINE;
+}
+
+// [timerN]: the type and the numeric keys of timer N.
+int read_timer(struct Model *m, const char *section, const char *name, const char *value)
+{
+    u8 idx = (u8)atoi(section + sizeof(SECTION_TIMER) - 1);
+    if (idx == 0) {
+        tfp_printf("Unknown Timer: %s\n", section);
+        return 0;
+    }
+    if (idx > NUM_TIMERS) {
+        tfp_printf("%s: Only %d timers are supported\n", section, NUM_TIMERS);
+        return 1;
+    }
+    struct Timer *timer = &m->timer[idx - 1];
+    if (same(name, "type")) {
+        int i = find_name(TIMER_TYPE_VAL, TIMER_LAST, value, strcasecmp);
+        if (i < 0) {
+            tfp_printf("%s: Unknown timer type: %s\n", section, value);
+            return 1;
+        }
+        timer->type = (TimerType)i;
+        return 1;
+    }
+    if (assign_int(timer, _sectimer, NUM_STR_ELEMS(_sectimer), section, name, value))
+        return 1;
+    return NOT_MINE;
+}
+
+// [telemalarmN]: the telemetry value alarm N watches, its direction and its limit.
+int read_telem_alarm(struct Model *m, const char *section, const char *name, const char *value)
+{
+    u8 idx = (u8)atoi(section + sizeof(SECTION_TELEMALARM) - 1);
+    if (idx == 0) {
+        tfp_printf("Unknown Telem-alarm: %s\n", section);
+        return 0;
+    }
+    if (idx > NUM_TELEM_ALARMS) {
+        tfp_printf("%s: Only %d telemetry alarms are supported\n", section, NUM_TELEM_ALARMS);
+        return 1;
+    }
+    if (same(name, "source")) {
+        char str[NAME_LEN];
+        int num = TELEMETRY_GetNumTelemSrc();
+        for (int id = 1; id <= num; id++) {
+            const char *t = TELEMETRY_ShortName(str, id);
+            if (t[0] && strcasecmp(t, value) == 0) {
+                m->telem_alarm[idx - 1] = (u8)id;
+                return 1;
+            }
+        }
+        tfp_printf("%s: Unknown telemetry src: %s\n", section, value);
+        return 0;
+    }
+    if (same(name, "above")) {
+        if (atoi(value))
+            m->telem_flags |= (u8)(1 << (idx - 1));
+        else
+            m->telem_flags &= (u8)~(1 << (idx - 1));
+        return 1;
+    }
+    if (same(name, "value")) {
+        m->telem_alarm_val[idx - 1] = atoi(value);
+        return 1;
+    }
+    return NOT_MINE;
+}
+
+// [datalog]: the enable switch, the rate and one logged item per "source" line; unknown keys are ignored.
+int read_datalog(struct Model *m, const char *section, const char *name, const char *value)
+{
+    if (same(name, "switch")) {
+        m->datalog.enable = get_source(section, value);
+    } else if (same(name, "rate")) {
+        for (int i = 0; i < 5; i++) {
+            if (mapstrcasecmp(DATALOG_RateString(i), value) == 0) {
+                m->datalog.rate = (u8)i;
+                break;
+            }
+        }
+    } else if (same(name, "source")) {
+        char str[NAME_LEN];
+        for (int i = 0; i < DLOG_NUM_ITEMS; i++) {
+            const char *item = DATALOG_Source(str, i);
+            if (item[0] && mapstrcasecmp(item, value) == 0) {
+                m->datalog.source[i / 8] |= (u8)(1 << (i % 8));
+                break;
+            }
+        }
+    }
+    return 1;
+}
+
+// [safety]: "auto" (the throttle check) or a source name, with its safe position.
+int read_safety(struct Model *m, const char *section, const char *name, const char *value)
+{
+    int src = -1;
+    if (same(name, "auto")) {
+        src = 0;
+    } else {
+        u8 s = get_source(section, name);
+        if (s && !(s & 0x80))   // the table holds no entries for inverted sources
+            src = s;
+    }
+    if (src >= 0) {
+        int i = find_name(SAFETY_VAL, NUM_STR_ELEMS(SAFETY_VAL), value, strcasecmp);
+        if (i >= 0) {
+            m->safety[src] = (u8)i;
+            return 1;
+        }
+    }
+    return NOT_MINE;
+}
+
+// Hands a line to the reader of its section.
+int read_line(struct Model *m, const char *section, const char *name, const char *value)
+{
+    if (section[0] == '\0')
+        return read_top(m, section, name, value);
+    if (same(section, SECTION_RADIO))
+        return read_radio(m, section, name, value);
+    if (same(section, SECTION_PROTO_OPTS))
+        return read_protocol_option(m, name, value);
+    if (starts_with(section, SECTION_MIXER))
+        return handle_mixer(m, section, name, value, atoi(value));
+    if (starts_with(section, SECTION_CHANNEL))
+        return handle_channel(m, section, name, value, atoi(value));
+    if (starts_with(section, SECTION_VIRTUAL))
+        return handle_virtchan(m, section, name, value);
+    if (starts_with(section, SECTION_TRIM))
+        return handle_trim(m, section, name, value);
+    if (same(section, SECTION_SWASH))
+        return read_swash(m, section, name, value);
+    if (starts_with(section, SECTION_TIMER))
+        return read_timer(m, section, name, value);
+    if (starts_with(section, SECTION_TELEMALARM))
+        return read_telem_alarm(m, section, name, value);
+    if (same(section, SECTION_DATALOG))
+        return read_datalog(m, section, name, value);
+    if (starts_with(section, SECTION_SAFETY))
+        return read_safety(m, section, name, value);
+    if (starts_with(section, SECTION_GUI_PREFIX))
+        return layout_ini_handler(m, section, name, value);
+    if (same(section, SECTION_PPMIN))
+        return handle_ppmin(m, section, name, value, atoi(value));
+    return NOT_MINE;
+}
+
+}  // namespace
+
+int ini_handler(void *user, const char *section, const char *name, const char *value)
+{
+    CLOCK_ResetWatchdog();
+    int res = read_line(static_cast<struct Model *>(user), section, name, value);
+    if (res != NOT_MINE)
+        return res;
     tfp_printf("Unknown Section: '%s'\n", section);
     return 0;
 }

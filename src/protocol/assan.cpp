@@ -73,7 +73,16 @@ static u16 assan_before_send(Nrf24Run *run, u8)
     return 0;
 }
 
-static const Nrf24Member assan_member = {{nullptr, 8, 8, 0, -1, 0}, -1, assan_configure, assan_build, assan_answer,
-                                         assan_before_send};
+static const Nrf24Member assan_member = {
+    .answers = {
+        .opts = nullptr, .numchan = 8, .default_numchan = 8, .autobind = 0,
+        .telem_opt = -1, .telem_on = 0,
+    },
+    .rebind_opt = -1,
+    .configure = assan_configure,
+    .build = assan_build,
+    .answer = assan_answer,
+    .before_send = assan_before_send,
+};
 
 PROTO_CMDS_RESULT ASSAN_Cmds(enum ProtoCmds cmd) { return nrf24_member_cmds(&assan_member, cmd); }

@@ -45,7 +45,10 @@ const char *const bay_opts[] = {
 enum { PROTOOPTS_TELEMETRY = 0 };
 enum { TELEM_OFF = 0, TELEM_ON = 1 };
 
-const Nrf24Answers bay_answers = {bay_opts, 11, 11, 1, PROTOOPTS_TELEMETRY, TELEM_ON};
+const Nrf24Answers bay_answers = {
+    .opts = bay_opts, .numchan = 11, .default_numchan = 11, .autobind = 1,
+    .telem_opt = PROTOOPTS_TELEMETRY, .telem_on = TELEM_ON,
+};
 
 enum BayangPhase {
     Bayang_INIT1 = 0,

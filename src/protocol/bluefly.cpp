@@ -54,7 +54,14 @@ static u8 bluefly_build(Nrf24Run *run, u8 *p, int bind)
     return 12;
 }
 
-static const Nrf24Member bluefly_member = {{nullptr, 6, 6, 0, -1, 0}, -1, bluefly_configure, bluefly_build, nullptr,
-                                           nullptr};
+static const Nrf24Member bluefly_member = {
+    .answers = {
+        .opts = nullptr, .numchan = 6, .default_numchan = 6, .autobind = 0,
+        .telem_opt = -1, .telem_on = 0,
+    },
+    .rebind_opt = -1,
+    .configure = bluefly_configure,
+    .build = bluefly_build,
+};
 
 PROTO_CMDS_RESULT BlueFly_Cmds(enum ProtoCmds cmd) { return nrf24_member_cmds(&bluefly_member, cmd); }

@@ -25,7 +25,10 @@ constexpr u8 RATES[3] = {NRF24L01_BR_250K, NRF24L01_BR_1M, NRF24L01_BR_2M};
 const char *const cflie_opts[] = {"Telemetry", "Off", "On", nullptr, nullptr};
 enum { OPT_TELEMETRY = 0 };
 
-const Nrf24Answers cflie_answers = {cflie_opts, 5, 5, 1, OPT_TELEMETRY, 1};
+const Nrf24Answers cflie_answers = {
+    .opts = cflie_opts, .numchan = 5, .default_numchan = 5, .autobind = 1,
+    .telem_opt = OPT_TELEMETRY, .telem_on = 1,
+};
 
 constexpr Nrf24Link cflie_link = {
     .framing = NRF24_PLAIN, .bitrate = NRF24L01_BR_250K, .bind_bitrate = NRF24L01_BR_250K, .addr_len = 5,
@@ -86,7 +89,13 @@ static int cflie_answer(Nrf24Run *, const u8 *data, u8 len)
     return 0;
 }
 
-static const Nrf24Member cflie_member = {cflie_answers, -1, cflie_configure, cflie_build, cflie_answer, nullptr};
+static const Nrf24Member cflie_member = {
+    .answers = cflie_answers,
+    .rebind_opt = -1,
+    .configure = cflie_configure,
+    .build = cflie_build,
+    .answer = cflie_answer,
+};
 
 PROTO_CMDS_RESULT CFlie_Cmds(enum ProtoCmds cmd)
 {

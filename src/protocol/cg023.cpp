@@ -57,6 +57,14 @@ static u8 cg023_build(Nrf24Run *run, u8 *p, int bind)
     return 15;
 }
 
-static const Nrf24Member cg023_member = {{cg023_opts, 9, 9, 1, -1, 0}, -1, cg023_configure, cg023_build, nullptr, nullptr};
+static const Nrf24Member cg023_member = {
+    .answers = {
+        .opts = cg023_opts, .numchan = 9, .default_numchan = 9, .autobind = 1,
+        .telem_opt = -1, .telem_on = 0,
+    },
+    .rebind_opt = -1,
+    .configure = cg023_configure,
+    .build = cg023_build,
+};
 
 PROTO_CMDS_RESULT CG023_Cmds(enum ProtoCmds cmd) { return nrf24_member_cmds(&cg023_member, cmd); }

@@ -91,6 +91,15 @@ static int cx10_answer(Nrf24Run *run, const u8 *data, u8 len)
     return 1;
 }
 
-static const Nrf24Member cx10_member = {{cx10_opts, 12, 5, 1, -1, 0}, -1, cx10_configure, cx10_build, cx10_answer, nullptr};
+static const Nrf24Member cx10_member = {
+    .answers = {
+        .opts = cx10_opts, .numchan = 12, .default_numchan = 5, .autobind = 1,
+        .telem_opt = -1, .telem_on = 0,
+    },
+    .rebind_opt = -1,
+    .configure = cx10_configure,
+    .build = cx10_build,
+    .answer = cx10_answer,
+};
 
 PROTO_CMDS_RESULT CX10_Cmds(enum ProtoCmds cmd) { return nrf24_member_cmds(&cx10_member, cmd); }

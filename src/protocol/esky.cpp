@@ -55,7 +55,15 @@ static u8 esky_build(Nrf24Run *run, u8 *p, int bind)
     return 13;
 }
 
-static const Nrf24Member esky_member = {{nullptr, 6, 6, 0, -1, 0}, -1, esky_configure, esky_build, nullptr, nullptr};
+static const Nrf24Member esky_member = {
+    .answers = {
+        .opts = nullptr, .numchan = 6, .default_numchan = 6, .autobind = 0,
+        .telem_opt = -1, .telem_on = 0,
+    },
+    .rebind_opt = -1,
+    .configure = esky_configure,
+    .build = esky_build,
+};
 
 // DEINIT is left to the framework, which has stopped the timer already.
 PROTO_CMDS_RESULT ESKY_Cmds(enum ProtoCmds cmd)

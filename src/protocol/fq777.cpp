@@ -59,7 +59,14 @@ static u8 fq777_build(Nrf24Run *run, u8 *p, int bind)
     return BODY + 2;
 }
 
-static const Nrf24Member fq777_member = {{fq777_opts, 10, 10, 1, -1, 0}, -1, fq777_configure, fq777_build, nullptr,
-                                         nullptr};
+static const Nrf24Member fq777_member = {
+    .answers = {
+        .opts = fq777_opts, .numchan = 10, .default_numchan = 10, .autobind = 1,
+        .telem_opt = -1, .telem_on = 0,
+    },
+    .rebind_opt = -1,
+    .configure = fq777_configure,
+    .build = fq777_build,
+};
 
 PROTO_CMDS_RESULT FQ777_Cmds(enum ProtoCmds cmd) { return nrf24_member_cmds(&fq777_member, cmd); }

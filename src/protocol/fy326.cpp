@@ -70,7 +70,15 @@ static int fy326_answer(Nrf24Run *run, const u8 *data, u8 len)
     return len == LEN && data[0] == HEADER && memcmp(&data[1], run->id, 3) == 0;
 }
 
-static const Nrf24Member fy326_member = {{fy326_opts, 11, 11, 1, -1, 0}, -1, fy326_configure, fy326_build, fy326_answer,
-                                         nullptr};
+static const Nrf24Member fy326_member = {
+    .answers = {
+        .opts = fy326_opts, .numchan = 11, .default_numchan = 11, .autobind = 1,
+        .telem_opt = -1, .telem_on = 0,
+    },
+    .rebind_opt = -1,
+    .configure = fy326_configure,
+    .build = fy326_build,
+    .answer = fy326_answer,
+};
 
 PROTO_CMDS_RESULT FY326_Cmds(enum ProtoCmds cmd) { return nrf24_member_cmds(&fy326_member, cmd); }

@@ -51,6 +51,14 @@ static u8 h8_3d_build(Nrf24Run *run, u8 *p, int bind)
     return 20;
 }
 
-static const Nrf24Member h8_3d_member = {{nullptr, 11, 11, 1, -1, 0}, -1, h8_3d_configure, h8_3d_build, nullptr, nullptr};
+static const Nrf24Member h8_3d_member = {
+    .answers = {
+        .opts = nullptr, .numchan = 11, .default_numchan = 11, .autobind = 1,
+        .telem_opt = -1, .telem_on = 0,
+    },
+    .rebind_opt = -1,
+    .configure = h8_3d_configure,
+    .build = h8_3d_build,
+};
 
 PROTO_CMDS_RESULT H8_3D_Cmds(enum ProtoCmds cmd) { return nrf24_member_cmds(&h8_3d_member, cmd); }

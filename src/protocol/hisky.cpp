@@ -53,6 +53,14 @@ static u8 hisky_build(Nrf24Run *run, u8 *p, int bind)
     return 10;
 }
 
-static const Nrf24Member hisky_member = {{hisky_opts, 7, 6, 0, -1, 0}, -1, hisky_configure, hisky_build, nullptr, nullptr};
+static const Nrf24Member hisky_member = {
+    .answers = {
+        .opts = hisky_opts, .numchan = 7, .default_numchan = 6, .autobind = 0,
+        .telem_opt = -1, .telem_on = 0,
+    },
+    .rebind_opt = -1,
+    .configure = hisky_configure,
+    .build = hisky_build,
+};
 
 PROTO_CMDS_RESULT HiSky_Cmds(enum ProtoCmds cmd) { return nrf24_member_cmds(&hisky_member, cmd); }

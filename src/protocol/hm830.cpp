@@ -68,7 +68,15 @@ static u16 hm830_before_send(Nrf24Run *run, u8 status)
     return 0;
 }
 
-static const Nrf24Member hm830_member = {{nullptr, 5, 5, 1, -1, 0}, -1, hm830_configure, hm830_build, nullptr,
-                                         hm830_before_send};
+static const Nrf24Member hm830_member = {
+    .answers = {
+        .opts = nullptr, .numchan = 5, .default_numchan = 5, .autobind = 1,
+        .telem_opt = -1, .telem_on = 0,
+    },
+    .rebind_opt = -1,
+    .configure = hm830_configure,
+    .build = hm830_build,
+    .before_send = hm830_before_send,
+};
 
 PROTO_CMDS_RESULT HM830_Cmds(enum ProtoCmds cmd) { return nrf24_member_cmds(&hm830_member, cmd); }

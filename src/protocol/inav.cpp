@@ -25,7 +25,10 @@ enum { OPT_TELEMETRY = 0, OPT_ADDR1, OPT_ADDR2 };
 enum { TELEM_ON = 0, TELEM_OFF = 1 };
 constexpr u8 inav_bind_addr[5] = {0x4C, 0x5B, 0x6A, 0x79, 0x88};
 
-const Nrf24Answers inav_answers = {inav_opts, 16, 16, 1, OPT_TELEMETRY, TELEM_ON};
+const Nrf24Answers inav_answers = {
+    .opts = inav_opts, .numchan = 16, .default_numchan = 16, .autobind = 1,
+    .telem_opt = OPT_TELEMETRY, .telem_on = TELEM_ON,
+};
 
 }  // namespace
 
@@ -90,6 +93,12 @@ static int inav_answer(Nrf24Run *, const u8 *data, u8 len)
     return 0;
 }
 
-static const Nrf24Member inav_member = {inav_answers, -1, inav_configure, inav_build, inav_answer, nullptr};
+static const Nrf24Member inav_member = {
+    .answers = inav_answers,
+    .rebind_opt = -1,
+    .configure = inav_configure,
+    .build = inav_build,
+    .answer = inav_answer,
+};
 
 PROTO_CMDS_RESULT INAV_Cmds(enum ProtoCmds cmd) { return nrf24_member_cmds(&inav_member, cmd); }

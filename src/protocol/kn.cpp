@@ -61,6 +61,14 @@ static u8 kn_build(Nrf24Run *run, u8 *p, int bind)
     return 16;
 }
 
-static const Nrf24Member kn_member = {{kn_opts, 11, 11, 0, -1, 0}, OPT_REBIND, kn_configure, kn_build, nullptr, nullptr};
+static const Nrf24Member kn_member = {
+    .answers = {
+        .opts = kn_opts, .numchan = 11, .default_numchan = 11, .autobind = 0,
+        .telem_opt = -1, .telem_on = 0,
+    },
+    .rebind_opt = OPT_REBIND,
+    .configure = kn_configure,
+    .build = kn_build,
+};
 
 PROTO_CMDS_RESULT KN_Cmds(enum ProtoCmds cmd) { return nrf24_member_cmds(&kn_member, cmd); }

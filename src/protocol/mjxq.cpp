@@ -55,6 +55,14 @@ static u8 mjxq_build(Nrf24Run *run, u8 *p, int bind)
     return 16;
 }
 
-static const Nrf24Member mjxq_member = {{mjxq_opts, 12, 12, 1, -1, 0}, -1, mjxq_configure, mjxq_build, nullptr, nullptr};
+static const Nrf24Member mjxq_member = {
+    .answers = {
+        .opts = mjxq_opts, .numchan = 12, .default_numchan = 12, .autobind = 1,
+        .telem_opt = -1, .telem_on = 0,
+    },
+    .rebind_opt = -1,
+    .configure = mjxq_configure,
+    .build = mjxq_build,
+};
 
 PROTO_CMDS_RESULT MJXq_Cmds(enum ProtoCmds cmd) { return nrf24_member_cmds(&mjxq_member, cmd); }

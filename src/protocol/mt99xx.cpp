@@ -64,7 +64,14 @@ static u8 mt99xx_build(Nrf24Run *run, u8 *p, int bind)
     return 9;
 }
 
-static const Nrf24Member mt99xx_member = {{mt99xx_opts, 9, 9, 1, -1, 0}, -1, mt99xx_configure, mt99xx_build, nullptr,
-                                          nullptr};
+static const Nrf24Member mt99xx_member = {
+    .answers = {
+        .opts = mt99xx_opts, .numchan = 9, .default_numchan = 9, .autobind = 1,
+        .telem_opt = -1, .telem_on = 0,
+    },
+    .rebind_opt = -1,
+    .configure = mt99xx_configure,
+    .build = mt99xx_build,
+};
 
 PROTO_CMDS_RESULT MT99XX_Cmds(enum ProtoCmds cmd) { return nrf24_member_cmds(&mt99xx_member, cmd); }

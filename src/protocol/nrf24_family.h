@@ -139,9 +139,9 @@ struct Nrf24Member {
     // Builds the next packet into p (run->packet); returns its length.
     u8 (*build)(Nrf24Run *run, u8 *p, int bind);
     // Optional: an answer of len bytes arrived; in the bind phase 1 ends it.
-    int (*answer)(Nrf24Run *run, const u8 *data, u8 len);
+    int (*answer)(Nrf24Run *run, const u8 *data, u8 len) = nullptr;
     // Optional: before each data packet with the STATUS byte; a non-zero delay skips the send.
-    u16 (*before_send)(Nrf24Run *run, u8 status);
+    u16 (*before_send)(Nrf24Run *run, u8 status) = nullptr;
 };
 
 // Sets a bind phase of count packets every period_us when bind is non-zero (ms announced).

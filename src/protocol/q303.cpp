@@ -73,6 +73,14 @@ static u8 q303_build(Nrf24Run *run, u8 *p, int bind)
     return q303_len;
 }
 
-static const Nrf24Member q303_member = {{q303_opts, 11, 11, 1, -1, 0}, -1, q303_configure, q303_build, nullptr, nullptr};
+static const Nrf24Member q303_member = {
+    .answers = {
+        .opts = q303_opts, .numchan = 11, .default_numchan = 11, .autobind = 1,
+        .telem_opt = -1, .telem_on = 0,
+    },
+    .rebind_opt = -1,
+    .configure = q303_configure,
+    .build = q303_build,
+};
 
 PROTO_CMDS_RESULT Q303_Cmds(enum ProtoCmds cmd) { return nrf24_member_cmds(&q303_member, cmd); }

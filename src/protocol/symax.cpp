@@ -59,6 +59,14 @@ static u8 symax_build(Nrf24Run *run, u8 *p, int bind)
     return symax_len;
 }
 
-static const Nrf24Member symax_member = {{symax_opts, 9, 6, 1, -1, 0}, -1, symax_configure, symax_build, nullptr, nullptr};
+static const Nrf24Member symax_member = {
+    .answers = {
+        .opts = symax_opts, .numchan = 9, .default_numchan = 6, .autobind = 1,
+        .telem_opt = -1, .telem_on = 0,
+    },
+    .rebind_opt = -1,
+    .configure = symax_configure,
+    .build = symax_build,
+};
 
 PROTO_CMDS_RESULT SYMAX_Cmds(enum ProtoCmds cmd) { return nrf24_member_cmds(&symax_member, cmd); }

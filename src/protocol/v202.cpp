@@ -59,7 +59,10 @@ enum { FORMAT_V202 = 0, FORMAT_JXD506 = 1 };
 enum { STARTBIND_NO = 0, STARTBIND_YES = 1 };
 enum { BITRATE_1MBPS = 0, BITRATE_250KBPS = 1 };
 
-const Nrf24Answers v202_answers = {v202_opts, 12, 6, 0, -1, 0};
+const Nrf24Answers v202_answers = {
+    .opts = v202_opts, .numchan = 12, .default_numchan = 6, .autobind = 0,
+    .telem_opt = -1, .telem_on = 0,
+};
 
 enum V202Phase {
     V202_INIT2 = 0,

@@ -87,7 +87,15 @@ static u16 yd717_before_send(Nrf24Run *run, u8 status)
     return 0;
 }
 
-static const Nrf24Member yd717_member = {{yd717_opts, 9, 5, 1, -1, 0}, -1, yd717_configure, yd717_build, nullptr,
-                                         yd717_before_send};
+static const Nrf24Member yd717_member = {
+    .answers = {
+        .opts = yd717_opts, .numchan = 9, .default_numchan = 5, .autobind = 1,
+        .telem_opt = -1, .telem_on = 0,
+    },
+    .rebind_opt = -1,
+    .configure = yd717_configure,
+    .build = yd717_build,
+    .before_send = yd717_before_send,
+};
 
 PROTO_CMDS_RESULT YD717_Cmds(enum ProtoCmds cmd) { return nrf24_member_cmds(&yd717_member, cmd); }

@@ -110,8 +110,8 @@ bool parse_key(const char *s, Key &k)
 
 bool is_button(const Key &k)
 {
-    int b = get_button((unsigned char)k.text[0], k.shift);
-    return b >= 0 || get_button(k.code, k.shift) >= 0;
+    int b = EMU_KeyButton((unsigned char)k.text[0], k.shift);
+    return b >= 0 || EMU_KeyButton(k.code, k.shift) >= 0;
 }
 
 void mark_looks()

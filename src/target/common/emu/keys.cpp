@@ -57,9 +57,9 @@ u32 scan_count;
 
 int find_button(int key, const char *text, bool shift)
 {
-    int b = get_button(text ? (u8)text[0] : 0, shift);
+    int b = EMU_KeyButton(text ? (u8)text[0] : 0, shift);
     if (b < 0)
-        b = get_button(key, shift);
+        b = EMU_KeyButton(key, shift);
     return b;
 }
 
@@ -101,7 +101,7 @@ int clamp(int v, int lo, int hi)
 
 // ---------------------------------------------------------------- public functions
 
-int get_button(int key, bool shift)
+int EMU_KeyButton(int key, bool shift)
 {
     if (shift && key > 96)
         key -= 32;

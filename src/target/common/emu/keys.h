@@ -21,7 +21,7 @@ extern const u16 keymap[15];
 extern const char *const emu_shortcuts[NUM_INPUTS];
 
 // Index of the button (0..13) of a key, or -1; with Shift a lower-case letter counts as upper case.
-int get_button(int key, bool shift);
+int EMU_KeyButton(int key, bool shift);
 // A key press as the window reports it: key code, the event's text, Shift state.
 void EMU_KeyPress(int key, const char *text, bool shift);
 // A key release: clears the button bit of the key, if it is a button.
