@@ -1,6 +1,6 @@
 // The emulator's entry: reads the options, picks the host and starts the
-// firmware.
-//   emu_at9 [--headless] [--data DIR] [--script FILE] [--radio-log FILE] [--manual-clock]
+// firmware. Run with --help for the options and the keys.
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <climits>
@@ -8,29 +8,74 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "config/tx.h"
 #include "mainloop.h"
 #include "misc.h"
 #include "target.h"
+#include "target/common/emu/fltk/fltk_host.h"
 #include "target/common/emu/host.h"
 #include "target/common/emu/radio_bus.h"
+#include "target/common/emu/sound.h"
 #include "target/headless/headless.h"
-#ifdef HAVE_HOST_FLTK
-#include "target/common/emu/fltk/fltk_host.h"
-#endif
 
 namespace {
 
+constexpr int MAX_MODEL = 255;
+
 struct Options {
+    bool help = false;
     bool headless = false;
     bool manual_clock = false;
+    int model = 0;
     const char *data = nullptr;
     const char *script = nullptr;
     const char *radio_log = nullptr;
+    const char *sound_log = nullptr;
 };
+
+const char USAGE[] =
+    "usage: emu_at9 [--headless] [--data DIR] [--model N] [--script FILE] [--radio-log FILE]\n"
+    "               [--sound-log FILE] [--manual-clock] [--help]\n";
+
+const char HELP[] =
+    "\n"
+    "The Corvantis firmware on an emulated AT9 transmitter.\n"
+    "\n"
+    "  --headless         no window and no audio; the screen is kept in memory\n"
+    "  --data DIR         the folder that holds filesystem/at9 (default: the current folder)\n"
+    "  --model N          start with model N (1..255) as if tx.ini named it; tx.ini is left as it is\n"
+    "  --script FILE      (headless) run a script of commands, one a line: key K, down K, up K,\n"
+    "                     wait MS, screenshot FILE, channels, inputs, power-off\n"
+    "  --radio-log FILE   write every transaction on the emulated radio bus to FILE\n"
+    "  --sound-log FILE   write every tone the buzzer starts to FILE\n"
+    "  --manual-clock     (headless, for tests) time passes only while the script waits\n"
+    "  --help             this text\n"
+    "\n"
+    "Keys of the window:\n"
+    "  Shift+A/Q Shift+D/E Shift+S/W Shift+F/R   trims (left vertical, right vertical,\n"
+    "                                            left horizontal, right horizontal) - / +\n"
+    "  Left Right Up Down Return Escape          the navigation buttons; Return is Enter, Escape is Exit\n"
+    "  r/f q/a e/d w/s                           right H, left V, right V, left H stick up / down\n"
+    "  o/l p/; t/g y/h                           knobs AUX4..AUX7 up / down\n"
+    "  x c v z b n m ,                           switches A..H (each press moves to the next position)\n"
+    "  \\ or '                                    switch off: saves what changed and exits\n"
+    "  F12                                       screenshot into the data folder\n"
+    "Hold Return while starting for USB mode. Radio protocols run 1000 times slower than on air;\n"
+    "--manual-clock runs them as fast as the machine allows.\n";
 
 void usage()
 {
-    tfp_printf("usage: emu_at9 [--headless] [--data DIR] [--script FILE] [--radio-log FILE] [--manual-clock]\n");
+    tfp_printf("%s", USAGE);
+}
+
+bool parse_model(const char *text, int *model)
+{
+    char *end = nullptr;
+    long n = strtol(text, &end, 10);
+    if (!*text || *end || n < 1 || n > MAX_MODEL)
+        return false;
+    *model = (int)n;
+    return true;
 }
 
 bool parse(int argc, char **argv, Options &o)
@@ -38,16 +83,23 @@ bool parse(int argc, char **argv, Options &o)
     for (int i = 1; i < argc; i++) {
         const char *a = argv[i];
         const char **value = nullptr;
-        if (strcmp(a, "--headless") == 0)
+        const char *model = nullptr;
+        if (strcmp(a, "--help") == 0 || strcmp(a, "-h") == 0)
+            o.help = true;
+        else if (strcmp(a, "--headless") == 0)
             o.headless = true;
         else if (strcmp(a, "--manual-clock") == 0)
             o.manual_clock = true;
         else if (strcmp(a, "--data") == 0)
             value = &o.data;
+        else if (strcmp(a, "--model") == 0)
+            value = &model;
         else if (strcmp(a, "--script") == 0)
             value = &o.script;
         else if (strcmp(a, "--radio-log") == 0)
             value = &o.radio_log;
+        else if (strcmp(a, "--sound-log") == 0)
+            value = &o.sound_log;
         else {
             tfp_printf("emu_at9: unknown option '%s'\n", a);
             return false;
@@ -59,8 +111,35 @@ bool parse(int argc, char **argv, Options &o)
             }
             *value = argv[++i];
         }
+        if (model && !parse_model(model, &o.model)) {
+            tfp_printf("emu_at9: --model needs a model number from 1 to %d, not '%s'\n", MAX_MODEL, model);
+            return false;
+        }
     }
     return true;
+}
+
+// A path given on the command line, made absolute against the folder the run started in.
+const char *absolute(const char *path, char *buf, size_t len)
+{
+    if (path[0] == '/' || !realpath(".", buf))
+        return path;
+    size_t n = strlen(buf);
+    snprintf(buf + n, len - n, "/%s", path);
+    return buf;
+}
+
+// Says which data folder is in use, and why the transmitter will start in USB mode when it holds no file system.
+void report_data_folder()
+{
+    char cwd[PATH_MAX];
+    const char *dir = getcwd(cwd, sizeof(cwd)) ? cwd : ".";
+    tfp_printf("emu_at9: data folder %s\n", dir);
+    struct stat st;
+    if (stat("filesystem/at9", &st) != 0 || !S_ISDIR(st.st_mode))
+        tfp_printf("emu_at9: %s holds no filesystem/at9: the transmitter starts in USB mode "
+                   "(use --data DIR, or scripts/run, which sets up a data folder)\n",
+                   dir);
 }
 
 }  // namespace
@@ -72,43 +151,35 @@ int main(int argc, char **argv)
         usage();
         return 2;
     }
+    if (opt.help) {
+        tfp_printf("%s%s", USAGE, HELP);
+        return 0;
+    }
     if (opt.script && !opt.headless) {
         tfp_printf("emu_at9: --script needs --headless\n");
         return 2;
     }
-#ifndef HAVE_HOST_FLTK
-    if (!opt.headless) {
-        tfp_printf("emu_at9: no emulator window in this build, running headless\n");
-        opt.headless = true;
-    }
-#endif
 
     // Paths given on the command line are relative to where we were started.
     if (!HEADLESS_Setup(opt.script)) {
         tfp_printf("emu_at9: cannot open script '%s'\n", opt.script);
         return 2;
     }
-    if (opt.radio_log) {
-        char path[PATH_MAX];
-        const char *p = opt.radio_log;
-        if (p[0] != '/' && realpath(".", path)) {
-            size_t n = strlen(path);
-            snprintf(path + n, sizeof(path) - n, "/%s", opt.radio_log);
-            p = path;
-        }
-        RADIOLOG_Open(p);
-    }
+    char path[PATH_MAX];
+    if (opt.radio_log)
+        RADIOLOG_Open(absolute(opt.radio_log, path, sizeof(path)));
+    if (opt.sound_log)
+        SOUND_OpenLog(absolute(opt.sound_log, path, sizeof(path)));
     if (opt.data && chdir(opt.data) != 0) {
         tfp_printf("emu_at9: cannot use data folder '%s'\n", opt.data);
         return 2;
     }
+    report_data_folder();
+    if (opt.model)
+        CONFIG_SetStartModel((u8)opt.model);
 
     if (opt.manual_clock)
         CLOCK_UseManualClock();
-#ifdef HAVE_HOST_FLTK
     HOST_Use(opt.headless ? HEADLESS_Host() : FLTK_Host());
-#else
-    HOST_Use(HEADLESS_Host());
-#endif
     MAINLOOP_Main();
 }

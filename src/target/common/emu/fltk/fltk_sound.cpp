@@ -2,7 +2,12 @@
 // 32-bit float samples at 44100 Hz, 64 frames a buffer, filled from the
 // shared sample generator. Everything but the sample callback runs in the
 // main context; the callback runs on PortAudio's audio thread.
+#include <alsa/asoundlib.h>
+#include <fcntl.h>
 #include <portaudio.h>
+#include <unistd.h>
+
+#include <cstdio>
 
 #include "misc.h"
 #include "target/common/emu/fltk/fltk_host.h"
@@ -27,6 +32,30 @@ int paCallback(const void *, void *output, unsigned long frames, const PaStreamC
     return SOUND_FillBuffer(static_cast<float *>(output), frames) ? paComplete : paContinue;
 }
 
+// ALSA's own error printing goes nowhere: on a machine without a sound card it
+// would fill the console with dozens of lines before our one line says so.
+void quiet_alsa(const char *, int, const char *, int, const char *, ...) {}
+
+// Runs fn with stderr pointed at /dev/null: while PortAudio probes the host's
+// audio systems, they print their own complaints there.
+template <typename Fn>
+PaError quietly(Fn fn)
+{
+    fflush(stderr);
+    int saved = dup(2);
+    int null = open("/dev/null", O_WRONLY);
+    if (saved >= 0 && null >= 0)
+        dup2(null, 2);
+    PaError err = fn();
+    if (saved >= 0) {
+        dup2(saved, 2);
+        close(saved);
+    }
+    if (null >= 0)
+        close(null);
+    return err;
+}
+
 void terminate()
 {
     if (initialised)
@@ -41,7 +70,8 @@ void terminate()
 int FLTK_SoundOpen(void)
 {
     stream = nullptr;
-    if (Pa_Initialize() != paNoError) {
+    snd_lib_error_set_handler(quiet_alsa);
+    if (quietly([] { return Pa_Initialize(); }) != paNoError) {
         tfp_printf("Sound initialization failed.  Disabling sound\n");
         Pa_Terminate();
         return 0;
@@ -67,8 +97,10 @@ int FLTK_SoundStart(void)
 {
     if (!initialised)
         return 0;
-    PaError err = Pa_OpenStream(&stream, nullptr, &outputParameters, SOUND_SAMPLE_RATE, FRAMES_PER_BUFFER,
-                                paClipOff, paCallback, &paData);
+    PaError err = quietly([] {
+        return Pa_OpenStream(&stream, nullptr, &outputParameters, SOUND_SAMPLE_RATE, FRAMES_PER_BUFFER, paClipOff,
+                             paCallback, &paData);
+    });
     if (err != paNoError) {
         stream = nullptr;
         terminate();

@@ -59,7 +59,7 @@ constexpr int MAX_SCREENSHOTS = 1000;
 
 class mywin : public Fl_Window {
 public:
-    mywin(int W, int H) : Fl_Window(W, H) {}
+    mywin(int W, int H) : Fl_Window(W, H, "Corvantis AT9") {}
     int handle(int event) override;
     int get_button(int key);
 };
@@ -274,7 +274,7 @@ int mywin::handle(int event)
 
 int mywin::get_button(int key)
 {
-    return ::get_button(key, Fl::event_state(FL_SHIFT) != 0);
+    return EMU_KeyButton(key, Fl::event_state(FL_SHIFT) != 0);
 }
 
 void image_box::draw()
