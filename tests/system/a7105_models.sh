@@ -9,30 +9,19 @@
 #   model10 Joysway    16-byte packets every 6000 ms on the Joysway channel pattern
 # Every packet's channel bytes follow the mixer before and after a stick moved by a key.
 # Checked on the manual clock, so all times are exact.
-#   a7105_models.sh <emu_at9> <source-dir>
-set -u
-EMU=$1
-SRC=$2
-WORK=$(mktemp -d)
-trap 'rm -rf "$WORK"' EXIT
-status=0
-fail() { echo "FAIL: $*"; status=1; }
+. "$(dirname "$0")/lib.bash" "$@"
 
-# run <name> <model number> <ms before the key> <ms after> [sed expression for the model]
+# run_model <name> <model number> <ms before the key> <ms after> [sed expression for the model]
 # leaves $WORK/<name>/{out.txt,radio.log,packets.txt}
-run() {
+run_model() {
     local name=$1 num=$2 before=$3 after=$4 edit=${5:-}
     local dir=$WORK/$name
-    mkdir -p "$dir/filesystem"
-    cp -r "$SRC/filesystem/at9" "$dir/filesystem/at9"
-    local fs=$dir/filesystem/at9
+    local fs
+    fs=$(shipped_fs "$dir")
     [ -f "$fs/models/model$num.ini" ] || { fail "$name: no shipped model$num.ini"; return 1; }
-    sed -i "s/^current_model *=.*/current_model=$num/I" "$fs/tx.ini"
-    grep -qi "^current_model=$num\$" "$fs/tx.ini" || sed -i "1i current_model=$num" "$fs/tx.ini"
     [ -n "$edit" ] && sed -i "$edit" "$fs/models/model$num.ini"
-    printf 'wait %d\nchannels\nkey r\nkey r\nkey r\nwait %d\nchannels\npower-off\n' "$before" "$after" > "$dir/script.txt"
-    (cd "$dir" && timeout 120 "$EMU" --headless --manual-clock --data "$dir" --script "$dir/script.txt" \
-        --radio-log "$dir/radio.log") > "$dir/out.txt" 2>&1
+    run_emu "$dir" "wait $before\\nchannels\\nkey r\\nkey r\\nkey r\\nwait $after\\nchannels\\npower-off\\n" \
+        --manual-clock --model "$num" --radio-log "$dir/radio.log"
     local rc=$?
     [ $rc -eq 0 ] || { fail "$name: emu_at9 exited $rc"; tail -20 "$dir/out.txt"; return 1; }
     grep -q 'Module is not defined' "$dir/out.txt" && { fail "$name: the A7105 is not wired"; return 1; }
@@ -75,7 +64,7 @@ function intervals(from, step,    i) {
 '
 
 # ---------------------------------------------------------------- Flysky
-if run flysky 7 20000 20000; then
+if run_model flysky 7 20000 20000; then
     awk -v NAME=Flysky -v CHANNELS="$(channels_of flysky)" "$AWK_LIB"'
     END {
         if (np < 20) { fail("only " np " packets"); exit 1 }
@@ -108,11 +97,11 @@ if run flysky 7 20000 20000; then
             }
         if (!bad) print "ok: Flysky " np " packets, ID " id
         exit bad
-    }' "$WORK/flysky/packets.txt" || status=1
+    }' "$WORK/flysky/packets.txt" || fail "flysky packets"
 fi
 
 # ---------------------------------------------------------------- AFHDS-2A
-if run afhds2a 8 70000 80000; then
+if run_model afhds2a 8 70000 80000; then
     grep -q 'Manufacturer id: AABBCCDDEEFF112233445566' "$WORK/afhds2a/out.txt" || fail "AFHDS-2A: no serial number line"
     awk -v NAME=AFHDS-2A -v CHANNELS="$(channels_of afhds2a)" "$AWK_LIB"'
     END {
@@ -146,14 +135,14 @@ if run afhds2a 8 70000 80000; then
             }
         if (!bad) print "ok: AFHDS-2A " np " packets"
         exit bad
-    }' "$WORK/afhds2a/packets.txt" || status=1
+    }' "$WORK/afhds2a/packets.txt" || fail "afhds2a packets"
 fi
 
 # Checksum of a Hubsan packet: all 16 bytes sum to 0 mod 256.
 HUBSAN_CRC='function sound(i,    s, k) { s = 0; for (k = 0; k < 16; k++) s += hexval(p[i, k]); return s % 256 == 0 }'
 
 # ---------------------------------------------------------------- Hubsan, H107: the handshake
-if run hubsan 9 150000 20000; then
+if run_model hubsan 9 150000 20000; then
     awk -v NAME="Hubsan H107" -v CHANNELS="$(channels_of hubsan)" "$AWK_LIB$HUBSAN_CRC"'
     END {
         if (np < 8) { fail("only " np " packets"); exit 1 }
@@ -171,11 +160,11 @@ if run hubsan 9 150000 20000; then
         for (i = 4; i < np; i++) if (t[i] - t[i - 1] != 22500000) { fail("repeat " i " after " t[i] - t[i - 1] " us"); break }
         if (!bad) print "ok: Hubsan H107 " np " bind packets"
         exit bad
-    }' "$WORK/hubsan/packets.txt" || status=1
+    }' "$WORK/hubsan/packets.txt" || fail "hubsan packets"
 fi
 
 # ---------------------------------------------------------------- Hubsan, H301: data without binding
-if run hubsan301 9 120000 120000 's/^Format=H107/Format=H301/'; then
+if run_model hubsan301 9 120000 120000 's/^Format=H107/Format=H301/'; then
     awk -v NAME="Hubsan H301" -v CHANNELS="$(channels_of hubsan301)" "$AWK_LIB$HUBSAN_CRC"'
     function stick(v,    x) { x = 128 + tdiv(128 * v, 10000); return x < 0 ? 0 : x > 255 ? 255 : x }
     END {
@@ -198,11 +187,11 @@ if run hubsan301 9 120000 120000 's/^Format=H107/Format=H301/'; then
             }
         if (!bad) print "ok: Hubsan H301 " np " packets"
         exit bad
-    }' "$WORK/hubsan301/packets.txt" || status=1
+    }' "$WORK/hubsan301/packets.txt" || fail "hubsan301 packets"
 fi
 
 # ---------------------------------------------------------------- Joysway
-if run joysway 10 40000 40000; then
+if run_model joysway 10 40000 40000; then
     awk -v NAME=Joysway -v CHANNELS="$(channels_of joysway)" "$AWK_LIB"'
     function scale(v,    x) { x = tdiv(v * 102, 10000) + 102; return x < 0 ? 0 : x > 255 ? 255 : x }
     END {
@@ -229,7 +218,7 @@ if run joysway 10 40000 40000; then
             }
         if (!bad) print "ok: Joysway " np " packets"
         exit bad
-    }' "$WORK/joysway/packets.txt" || status=1
+    }' "$WORK/joysway/packets.txt" || fail "joysway packets"
 fi
 
-exit $status
+finish

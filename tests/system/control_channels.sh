@@ -2,11 +2,7 @@
 # The road of a stick movement, headless: a model whose mixers come from its
 # file, keys that move sticks, a 3-position switch and a trim, and the channel
 # values the mixer gives for them, in stick mode 2 and in stick mode 1.
-#   bash control_channels.sh <path-to-emu_at9> <source-dir>
-set -euo pipefail
-EMU=$1
-WORK=$(mktemp -d)
-trap 'rm -rf "$WORK"' EXIT
+. "$(dirname "$0")/lib.bash" "$@"
 
 # Channel 1..3: aileron, elevator, throttle one to one; channel 5 follows switch C:
 # -100 %, 0 %, +100 % for its positions 0, 1, 2. A trim on the right horizontal stick.
@@ -75,21 +71,10 @@ INI
     echo "$dir"
 }
 
-run() {
-    local dir=$1 script=$2
-    (cd "$dir" && timeout 60 "$EMU" --headless --data "$dir" --script "$script") > "$dir/out.txt" 2>&1 || {
-        echo "emu_at9 failed in $dir:"; cat "$dir/out.txt"; exit 1; }
-    grep '^channels:' "$dir/out.txt" || true
-}
-
-check() {
-    local what=$1 expected=$2 actual=$3
-    if [ "$expected" != "$actual" ]; then
-        echo "FAIL: $what"
-        echo "expected:"; echo "$expected"
-        echo "actual:"; echo "$actual"
-        exit 1
-    fi
+# channels_after DIR: runs the script in DIR and prints its channels lines.
+channels_after() {
+    run_emu "$1" "$(cat "$WORK/script.txt")\n" || die "emu_at9 failed in $1" "$1/out.txt"
+    grep '^channels:' "$1/out.txt"
 }
 
 cat > "$WORK/script.txt" <<'EOF2'
@@ -127,7 +112,7 @@ EOF2
 # Mode 2: the throttle stick (left vertical) starts at the bottom; the right vertical
 # stick is the elevator.
 DIR=$(make_fs 2)
-ACTUAL=$(run "$DIR" "$WORK/script.txt")
+ACTUAL=$(channels_after "$DIR")
 EXPECTED="channels: 0 0 -10000 0 -10000 0 0 0 0 0 0 0
 channels: 0 4000 -8000 0 -10000 0 0 0 0 0 0 0
 channels: 0 4000 -8000 0 0 0 0 0 0 0 0 0
@@ -139,7 +124,7 @@ check "stick mode 2" "$EXPECTED" "$ACTUAL"
 
 # Mode 1: the throttle stick is the right vertical one; the left vertical is the elevator.
 DIR=$(make_fs 1)
-ACTUAL=$(run "$DIR" "$WORK/script.txt")
+ACTUAL=$(channels_after "$DIR")
 EXPECTED="channels: 0 0 -10000 0 -10000 0 0 0 0 0 0 0
 channels: 0 2000 -6000 0 -10000 0 0 0 0 0 0 0
 channels: 0 2000 -6000 0 0 0 0 0 0 0 0 0
@@ -148,4 +133,4 @@ channels: 0 2000 -6000 0 -10000 0 0 0 0 0 0 0
 channels: 2030 2000 -6000 0 -10000 0 0 0 0 0 0 0
 channels: 2020 2000 -6000 0 -10000 0 0 0 0 0 0 0"
 check "stick mode 1" "$EXPECTED" "$ACTUAL"
-echo "control_channels: ok"
+finish

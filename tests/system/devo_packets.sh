@@ -4,26 +4,14 @@
 # deadlines, hopping every fourth packet over three channels, carrying its ID,
 # and the channel bytes follow a stick moved by a key. Checked on the manual
 # clock (exact) and on the real clock (deadlines within 20 ms).
-#   devo_packets.sh <emu_at9> <source-dir>
-set -u
-EMU=$1
-SRC=$2
-WORK=$(mktemp -d)
-trap 'rm -rf "$WORK"' EXIT
+# The model is chosen with --model, as a user trying the shipped models would.
+. "$(dirname "$0")/lib.bash" "$@"
 
-# The shipped file system with its DEVO example model as the current model
-mkdir -p "$WORK/filesystem"
-cp -r "$SRC/filesystem/at9" "$WORK/filesystem/at9"
-FS=$WORK/filesystem/at9
+# The shipped file system; its DEVO example model is started with --model
+FS=$(shipped_fs "$WORK")
 MODEL=$(grep -il '^protocol *= *DEVO' "$FS"/models/model*.ini 2>/dev/null | head -n1)
-[ -n "$MODEL" ] || { echo "FAIL: no shipped model uses DEVO"; exit 1; }
+[ -n "$MODEL" ] || die "no shipped model uses DEVO"
 NUM=$(basename "$MODEL" .ini | sed 's/^model//')
-if [ -f "$FS/tx.ini" ]; then
-    sed -i "s/^current_model *=.*/current_model=$NUM/I" "$FS/tx.ini"
-    grep -qi '^current_model' "$FS/tx.ini" || sed -i "1i current_model=$NUM" "$FS/tx.ini"
-else
-    echo "current_model=$NUM" > "$FS/tx.ini"
-fi
 # A fixed ID travels as it is; without one the module binds at start and derives the ID from its hop channels
 FIXED_ID=$(sed -n 's/^fixed_id *= *\(-*[0-9]*\).*/\1/Ip' "$MODEL" | head -n1)
 FIXED_ID=${FIXED_ID:-0}
@@ -32,11 +20,9 @@ FIXED_ID=${FIXED_ID:-0}
 script() {
     printf 'wait %d\nchannels\nkey e\nkey e\nkey e\nwait %d\nchannels\npower-off\n' "$1" "$1"
 }
-script 30000 > "$WORK/manual.script"
-script 15000 > "$WORK/real.script"
 
-# check <radio log> <console output> <exact 0|1> <least packets>
-check() {
+# check_packets <radio log> <console output> <exact 0|1> <least packets>
+check_packets() {
     local log=$1 out=$2 exact=$3 least=$4
     local want
     # Channels 1-4 as the mixer had them at each "channels" line, scaled as on the air
@@ -107,15 +93,16 @@ check() {
         }' "$log"
 }
 
-status=0
-cd "$WORK"
-"$EMU" --headless --manual-clock --data "$WORK" --script "$WORK/manual.script" --radio-log "$WORK/manual.log" > "$WORK/manual.out" 2>&1
+run_emu "$WORK" "$(script 30000)\n" --manual-clock --model "$NUM" --radio-log "$WORK/manual.log"
 rc=$?
-[ $rc -eq 0 ] || { echo "FAIL: manual-clock run exited $rc"; tail -20 "$WORK/manual.out"; status=1; }
-check "$WORK/manual.log" "$WORK/manual.out" 1 20 || status=1
+cp "$WORK/out.txt" "$WORK/manual.out"
+[ $rc -eq 0 ] && ok "manual-clock run" || fail "manual-clock run exited $rc"
+check_packets "$WORK/manual.log" "$WORK/manual.out" 1 20 || fail "packets on the manual clock"
 
-"$EMU" --headless --data "$WORK" --script "$WORK/real.script" --radio-log "$WORK/real.log" > "$WORK/real.out" 2>&1
+run_emu "$WORK" "$(script 15000)\n" --model "$NUM" --radio-log "$WORK/real.log"
 rc=$?
-[ $rc -eq 0 ] || { echo "FAIL: real-clock run exited $rc"; tail -20 "$WORK/real.out"; status=1; }
-check "$WORK/real.log" "$WORK/real.out" 0 10 || status=1
-exit $status
+cp "$WORK/out.txt" "$WORK/real.out"
+[ $rc -eq 0 ] && ok "real-clock run" || fail "real-clock run exited $rc"
+check_packets "$WORK/real.log" "$WORK/real.out" 0 10 || fail "packets on the real clock"
+cmp -s "$SRC/filesystem/at9/tx.ini" "$FS/tx.ini" && ok "tx.ini left as shipped" || fail "--model changed tx.ini"
+finish

@@ -5,34 +5,19 @@
 # frame of two packets lasts 22000 units, the slots carry the mixer's channel
 # values before and after keys move two sticks, and the sends hop over 23
 # different channels in a fixed cycle. Run on the manual clock (exact times).
-#   dsm_dsmx_headless.sh <emu_at9> <source-dir>
-set -u
-EMU=$1
-SRC=$2
-WORK=$(mktemp -d)
-trap 'rm -rf "$WORK"' EXIT
+. "$(dirname "$0")/lib.bash" "$@"
 
-mkdir -p "$WORK/filesystem"
-cp -r "$SRC/filesystem/at9" "$WORK/filesystem/at9"
-FS=$WORK/filesystem/at9
+FS=$(shipped_fs "$WORK")
 MODEL=$FS/models/model5.ini
-grep -qi '^protocol *= *DSMX' "$MODEL" || { echo "FAIL: models/model5.ini is not a DSMX model"; exit 1; }
+grep -qi '^protocol *= *DSMX' "$MODEL" || die "models/model5.ini is not a DSMX model"
 NCH=$(sed -n 's/^num_channels *= *\([0-9]*\).*/\1/Ip' "$MODEL" | head -n1)
-[ "$NCH" = 8 ] || { echo "FAIL: models/model5.ini has $NCH channels, this check expects 8"; exit 1; }
-if grep -qi '^current_model' "$FS/tx.ini"; then
-    sed -i 's/^current_model *=.*/current_model=5/I' "$FS/tx.ini"
-else
-    sed -i '1i current_model=5' "$FS/tx.ini"
-fi
+[ "$NCH" = 8 ] || die "models/model5.ini has $NCH channels, this check expects 8"
 
 # Throttle up three steps and aileron up one between the two halves
-printf 'wait 200000\nchannels\nkey e\nkey e\nkey e\nkey r\nwait 200000\nchannels\npower-off\n' > "$WORK/run.script"
-
-cd "$WORK"
-"$EMU" --headless --manual-clock --data "$WORK" --script "$WORK/run.script" --radio-log "$WORK/radio.log" \
-    > "$WORK/out.txt" 2>&1
+run_emu "$WORK" 'wait 200000\nchannels\nkey e\nkey e\nkey e\nkey r\nwait 200000\nchannels\npower-off\n' \
+    --manual-clock --model 5 --radio-log "$WORK/radio.log"
 rc=$?
-[ $rc -eq 0 ] || { echo "FAIL: emu_at9 exited $rc"; tail -20 "$WORK/out.txt"; exit 1; }
+[ $rc -eq 0 ] || die "emu_at9 exited $rc" "$WORK/out.txt"
 
 # The mixer's channels 1-8 at each "channels" line
 WANT=$(awk '/^channels:/ { for (c = 2; c <= 9; c++) printf "%s ", $c }' "$WORK/out.txt")
@@ -102,4 +87,5 @@ awk -v want="$WANT" '
         for (i = np - 4; i < np; i++) check_slots(i, 1)
         if (!bad) print "ok: " np " packets on " nused " channels"
         exit bad
-    }' "$WORK/radio.log"
+    }' "$WORK/radio.log" || fail "DSMX packets"
+finish

@@ -5,31 +5,22 @@
 # 30-byte frame every 90 timer units, each with a valid CRC and the same ID;
 # the receiver's recorded answers start the return-link sequence; the model
 # file is left exactly as shipped.
-# Usage: frsky_x_headless.sh <path-to-emu_at9> <source-dir>
-set -u
-EMU=$1
-SRC=$2
-TMP=$(mktemp -d)
-trap 'rm -rf "$TMP"' EXIT
-fail() { echo "frsky_x_headless: FAIL: $*"; exit 1; }
+. "$(dirname "$0")/lib.bash" "$@"
+TMP=$WORK
 
-cp -r "$SRC/filesystem" "$TMP/"
-sed -i 's/^current_model=.*/current_model=6/' "$TMP/filesystem/at9/tx.ini"
-grep -q '^protocol=FrskyX$' "$TMP/filesystem/at9/models/model6.ini" || fail "model 6 is not a FrskyX model"
-printf 'wait 2000\npower-off\n' > "$TMP/script.txt"
-
-(cd "$TMP" && timeout 60 "$EMU" --headless --manual-clock --data "$TMP" --script "$TMP/script.txt" --radio-log "$TMP/radio.log") \
-    > "$TMP/out.txt" 2>&1
+shipped_fs "$TMP" > /dev/null
+grep -q '^protocol=FrskyX$' "$TMP/filesystem/at9/models/model6.ini" || die "model 6 is not a FrskyX model"
+run_emu "$TMP" 'wait 2000\npower-off\n' --manual-clock --model 6 --radio-log "$TMP/radio.log"
 rc=$?
-[ $rc -eq 0 ] || { cat "$TMP/out.txt"; fail "emu_at9 exited with $rc"; }
-[ -f "$TMP/radio.log" ] || fail "no radio log written"
+[ $rc -eq 0 ] || die "emu_at9 exited with $rc" "$TMP/out.txt"
+[ -f "$TMP/radio.log" ] || die "no radio log written"
 cmp -s "$SRC/filesystem/at9/models/model6.ini" "$TMP/filesystem/at9/models/model6.ini" || fail "model 6 changed on disk"
 
 grep -v '^#' "$TMP/radio.log" | grep -v ' CC2500 ' | head -1 | grep -q . && fail "another chip was used"
 
 # Calibration: 48 SCAL strobes, all before the first frame
 first_frame=$(grep -n ' CC2500 7f ' "$TMP/radio.log" | head -1 | cut -d: -f1)
-[ -n "$first_frame" ] || fail "no frame sent"
+[ -n "$first_frame" ] || die "no frame sent"
 scal=$(head -n "$first_frame" "$TMP/radio.log" | grep -c ' CC2500 33 #')
 [ "$scal" -eq 48 ] || fail "expected 48 calibrations before the first frame, got $scal"
 [ "$(grep -c ' CC2500 33 #' "$TMP/radio.log")" -eq 48 ] || fail "calibrated again after the start"
@@ -52,15 +43,15 @@ id=
 seqs=()
 while read -r t mod cmd rest; do
     read -r -a f <<< "${rest%% #*}"
-    [ ${#f[@]} -eq 30 ] || fail "frame of ${#f[@]} bytes at $t"
-    [ "${f[0]}" = 1d ] || fail "frame does not start with 1d at $t"
+    [ ${#f[@]} -eq 30 ] || die "frame of ${#f[@]} bytes at $t"
+    [ "${f[0]}" = 1d ] || die "frame does not start with 1d at $t"
     [ -z "$id" ] && id="${f[1]}${f[2]}"
-    [ "${f[1]}${f[2]}" = "$id" ] || fail "ID changed at $t"
+    [ "${f[1]}${f[2]}" = "$id" ] || die "ID changed at $t"
     want=$(crc_of)
     got=$(( 0x${f[28]} << 8 | 0x${f[29]} ))
-    [ "$want" -eq "$got" ] || fail "bad CRC at $t: $got, expected $want"
+    [ "$want" -eq "$got" ] || die "bad CRC at $t: $got, expected $want"
     if [ -n "$prev_t" ]; then
-        [ $(( t - prev_t )) -eq 90000 ] || fail "frames $prev_t and $t are not 90 ms apart"
+        [ $(( t - prev_t )) -eq 90000 ] || die "frames $prev_t and $t are not 90 ms apart"
     fi
     prev_t=$t
     seqs+=("${f[21]}")
@@ -69,4 +60,5 @@ done < <(grep ' CC2500 7f ' "$TMP/radio.log")
 [ "$n" -ge 15 ] || fail "only $n frames in 2 s"
 # Before any answer the receiver's sequence is unknown (8); the first recorded answer announces a receiver start
 [ "${seqs[0]}" = 08 ] && [ "${seqs[1]}" = 80 ] && [ "${seqs[2]}" = 11 ] || fail "sequence bytes ${seqs[*]:0:3}"
-echo "frsky_x_headless: $n frames, ID $id, all CRCs good"
+ok "$n frames, ID $id, all CRCs good"
+finish

@@ -3,24 +3,16 @@
 # (HiSky, plain nRF24L01 frames) sends its 10-byte payloads, and model 12
 # (Bayang, XN297 frames) its bind frames on channel 0 and then data frames,
 # 22 chip bytes each (5 address, 15 payload, 2 CRC), and prints each packet.
-# Usage: nrf_headless.sh <path-to-emu_at9> <source-dir>
-set -u
-EMU=$1
-SRC=$2
-TMP=$(mktemp -d)
-trap 'rm -rf "$TMP"' EXIT
-fail() { echo "nrf_headless: FAIL: $*"; exit 1; }
+. "$(dirname "$0")/lib.bash" "$@"
+TMP=$WORK
 
-# The shipped file system with model $1 current.
+# The shipped file system, started with model $1 for $2 ms.
 run_model() {
     local dir=$TMP/m$1 ms=$2
-    mkdir -p "$dir"
-    cp -r "$SRC/filesystem" "$dir/"
-    sed -i "s/^current_model=.*/current_model=$1/" "$dir/filesystem/at9/tx.ini"
-    printf 'wait %s\npower-off\n' "$ms" > "$dir/script.txt"
-    (cd "$dir" && timeout 60 "$EMU" --headless --data "$dir" --script "$dir/script.txt" --radio-log "$dir/radio.log") \
-        > "$dir/out.txt" 2>&1 || { cat "$dir/out.txt"; fail "model $1: emu_at9 failed"; }
-    [ -f "$dir/radio.log" ] || fail "model $1: no radio log"
+    shipped_fs "$dir" > /dev/null
+    run_emu "$dir" "wait $ms\\npower-off\\n" --model "$1" --radio-log "$dir/radio.log" ||
+        die "model $1: emu_at9 failed" "$dir/out.txt"
+    [ -f "$dir/radio.log" ] || die "model $1: no radio log"
 }
 
 # Payload writes of the log (command byte a0), as "time bytes..." without the command byte.
@@ -31,7 +23,7 @@ run_model 11 4500
 D=$TMP/m11
 grep -q 'Module is not defined!' "$D/out.txt" && fail "model 11: nRF24L01 not wired"
 N=$(payloads "$D" | wc -l)
-[ "$N" -ge 4 ] || { cat "$D/out.txt"; fail "model 11: only $N payloads"; }
+[ "$N" -ge 4 ] || die "model 11: only $N payloads" "$D/out.txt"
 payloads "$D" | awk '{ if (NF - 1 != 10) exit 1 }' || fail "model 11: a payload is not 10 bytes"
 grep -Eq '^[0-9]+ NRF24L01 25 51 #' "$D/radio.log" || fail "model 11: no bind channel 81"
 grep -Eq '^[0-9]+ NRF24L01 50 53 #' "$D/radio.log" || fail "model 11: no BK2421 bank switch"
@@ -42,11 +34,10 @@ run_model 12 9000
 D=$TMP/m12
 BIND=$(grep -c 'bind 1, data a4' "$D/out.txt")
 DATA=$(grep -c 'bind 0, data a5 fa' "$D/out.txt")
-[ "$BIND" -eq 3 ] || { cat "$D/out.txt"; fail "model 12: $BIND bind packets, not 3"; }
+[ "$BIND" -eq 3 ] || die "model 12: $BIND bind packets, not 3" "$D/out.txt"
 [ "$DATA" -ge 2 ] || fail "model 12: only $DATA data packets"
 payloads "$D" | awk '{ if (NF - 1 != 22) exit 1 }' || fail "model 12: a frame is not 22 bytes"
 [ "$(payloads "$D" | wc -l)" -eq $((BIND + DATA)) ] || fail "model 12: payloads and printed packets differ"
 # The bind frames start with the scrambled all-zero address: e3 b1 4b ea 85
 payloads "$D" | head -1 | grep -q ' e3 b1 4b ea 85 ' || fail "model 12: bind frame not on the zero address"
-echo "nrf_headless: ok"
-exit 0
+finish

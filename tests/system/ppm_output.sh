@@ -3,33 +3,18 @@
 # one pulse train every 3000 protocol-timer units (clock ms in this build),
 # with the default widths (notch 400, centre 1100, 400 per full travel) and
 # one pulse per model channel following the mixer's channel values.
-#   ppm_output.sh <emu_at9> <source-dir>
-set -u
-EMU=$1
-SRC=$2
-WORK=$(mktemp -d)
-trap 'rm -rf "$WORK"' EXIT
+. "$(dirname "$0")/lib.bash" "$@"
 
-mkdir -p "$WORK/filesystem"
-cp -r "$SRC/filesystem/at9" "$WORK/filesystem/at9"
-FS=$WORK/filesystem/at9
+FS=$(shipped_fs "$WORK")
 # The first shipped model, switched to PPM output (its protocol options do not apply)
 MODEL=$(ls "$FS"/models/model*.ini | head -n1)
 NUM=$(basename "$MODEL" .ini | sed 's/^model//')
 sed -i 's/^protocol *=.*/protocol=PPM/I' "$MODEL"
 CHANNELS=$(sed -n 's/^num_channels *= *\([0-9]*\).*/\1/p' "$MODEL" | head -n1)
-if [ -f "$FS/tx.ini" ]; then
-    sed -i "s/^current_model *=.*/current_model=$NUM/I" "$FS/tx.ini"
-    grep -qi '^current_model' "$FS/tx.ini" || sed -i "1i current_model=$NUM" "$FS/tx.ini"
-else
-    echo "current_model=$NUM" > "$FS/tx.ini"
-fi
 
-printf 'wait 20000\nchannels\nwait 3000\npower-off\n' > "$WORK/run.script"
-cd "$WORK"
-"$EMU" --headless --manual-clock --data "$WORK" --script "$WORK/run.script" > "$WORK/run.out" 2>&1
+run_emu "$WORK" 'wait 20000\nchannels\nwait 3000\npower-off\n' --manual-clock --model "$NUM"
 rc=$?
-[ $rc -eq 0 ] || { echo "FAIL: run exited $rc"; tail -20 "$WORK/run.out"; exit 1; }
+[ $rc -eq 0 ] || die "run exited $rc" "$WORK/out.txt"
 
 awk -v nch="$CHANNELS" '
     function fail(msg) { print "FAIL: " msg; bad = 1 }
@@ -50,4 +35,5 @@ awk -v nch="$CHANNELS" '
         if (!checked) fail("no pulse train after the channels line")
         if (!bad) print "ok: " n " pulse trains"
         exit bad
-    }' "$WORK/run.out"
+    }' "$WORK/out.txt" || fail "PPM pulse trains"
+finish
