@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "config/model.h"
+#include "gui/theme.h"
 #include "inputs.h"
 #include "misc.h"
 #include "mixer.h"

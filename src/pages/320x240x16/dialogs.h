@@ -5,7 +5,7 @@
 // one is shown at a time, in the one dialog object of gui_objs.
 
 #include "common.h"
-#include "gui/gui.h"
+#include "gui/dialog.h"
 
 struct dialog_obj {
     guiDialog_t dialog;

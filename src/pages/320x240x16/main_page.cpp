@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "config/model.h"
+#include "gui/theme.h"
 #include "mixer.h"
 #include "pages/320x240x16/page_memory.h"
 #include "pages/320x240x16/pages.h"

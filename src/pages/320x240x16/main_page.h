@@ -5,7 +5,7 @@
 // the trim buttons trim.
 
 #include "buttons.h"
-#include "gui/gui.h"
+#include "gui/label.h"
 
 struct main_page {
     buttonAction_t action;

@@ -4,6 +4,7 @@
 #include "pages/320x240x16/menus.h"
 
 #include "config/model.h"
+#include "gui/theme.h"
 #include "misc.h"
 #include "pages/320x240x16/page_memory.h"
 #include "pages/320x240x16/pages.h"

@@ -3,7 +3,9 @@
 // The three menu pages: main, model and transmitter menu. Their entries are
 // the pages whose placement code names the menu and the model's mixer mode.
 
-#include "gui/gui.h"
+#include "gui/button.h"
+#include "gui/label.h"
+#include "gui/scrollable.h"
 
 #define MENU_ROWS 8
 

@@ -4,7 +4,9 @@
 // shown (cleared whenever its widgets are removed), pagemem its state. Each
 // page keeps its records in its own header; a new page adds its members here.
 
+#include "gui/button.h"
 #include "gui/gui.h"
+#include "gui/label.h"
 #include "pages/320x240x16/advanced/mixer_curves.h"
 #include "pages/320x240x16/advanced/mixer_limits.h"
 #include "pages/320x240x16/advanced/mixer_page.h"

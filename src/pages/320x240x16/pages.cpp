@@ -6,6 +6,7 @@
 
 #include "buttons.h"
 #include "config/model.h"
+#include "gui/theme.h"
 #include "misc.h"
 #include "pages/320x240x16/page_memory.h"
 #include "protocol/protocol.h"

@@ -3,6 +3,7 @@
 #include "pages/320x240x16/splash_page.h"
 
 #include "config/tx.h"
+#include "gui/theme.h"
 #include "pages/320x240x16/page_memory.h"
 #include "pages/320x240x16/pages.h"
 #include "screen/lcd.h"

@@ -2,7 +2,8 @@
 #define SPLASH_PAGE_H
 // The picture shown at power-on, with the build's version below it.
 
-#include "gui/gui.h"
+#include "gui/image.h"
+#include "gui/label.h"
 
 struct splash_obj {
     guiLabel_t version;

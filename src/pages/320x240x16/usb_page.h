@@ -3,7 +3,7 @@
 // Switching the USB file system on and off with Enter.
 
 #include "buttons.h"
-#include "gui/gui.h"
+#include "gui/label.h"
 
 struct usb_page {
     buttonAction_t action;
