@@ -1,6 +1,7 @@
 // Small utilities: CRC-32, the shared pseudo-random generator, UTF-8
 // decoding and bounded string helpers.
 #include "misc.h"
+#include "misc_private.h"
 
 #include <cerrno>
 #include <climits>
@@ -11,7 +12,7 @@
 #define LFSR_INTAP 31
 
 char tempstring[400];
-static u32 rand_seed = 0xB2C54A2Fu;
+u32 rand_seed = RAND32_START_SEED;
 
 u32 Crc(const void *buffer, u32 size)
 {

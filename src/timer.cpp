@@ -1,6 +1,7 @@
 // Model timers and the inactivity alarm.
 
 #include "timer.h"
+#include "timer_private.h"
 
 #include <cstdlib>
 
@@ -17,15 +18,13 @@
 #define UNTOUCHED_LIMIT 999
 #define INACTIVITY_REPEAT_MS 2000
 
+struct InactivityAlarm inactivity;
+
 namespace {
 
 u8 timer_state[NUM_TIMERS];     // 1 = running
 s32 timer_val[NUM_TIMERS];      // milliseconds
 s32 last_time[NUM_TIMERS];      // clock time of the last advance
-
-// Inactivity alarm: clock time of the next alarm (0 = not set), throttle at the previous check.
-u32 timer;
-u32 throttle;
 
 bool is_proportional(TimerType type)
 {
@@ -189,24 +188,24 @@ void TIMER_Power(void)
     bool mode24 = Transmitter.mode == MODE_2 || Transmitter.mode == MODE_4;
     int ele_axis = mode24 ? 3 : 2;
     int thr_axis = mode24 ? 2 : 3;
-    if (!timer)
-        timer = now + alarm_after;
+    if (!inactivity.timer)
+        inactivity.timer = now + alarm_after;
     s32 ele = CHAN_ReadInput(ele_axis);
     s32 ail = CHAN_ReadInput(1);
     s32 rud = CHAN_ReadInput(4);
     u32 thr = (u32)abs(CHAN_ReadInput(thr_axis));
-    s32 thr_change = (s32)thr - (s32)throttle;
+    s32 thr_change = (s32)thr - (s32)inactivity.throttle;
     bool untouched = abs(ele) <= UNTOUCHED_LIMIT && abs(ail) <= UNTOUCHED_LIMIT && abs(rud) <= UNTOUCHED_LIMIT &&
                      abs(thr_change) <= UNTOUCHED_LIMIT && ScanButtons() == 0;
     if (untouched) {
-        if (now > timer) {
+        if (now > inactivity.timer) {
             MUSIC_Play(MUSIC_SHUTDOWN);
-            timer = now + INACTIVITY_REPEAT_MS;
+            inactivity.timer = now + INACTIVITY_REPEAT_MS;
         }
     } else {
-        timer = now + alarm_after;
+        inactivity.timer = now + alarm_after;
     }
-    throttle = thr;
+    inactivity.throttle = thr;
 }
 
 const char *TIMER_SetString(char *str, s32 time)

@@ -12,18 +12,22 @@
 #include "debuglog.h"
 #include "gui/gui_private.h"
 #include "inputs_private.h"
+#include "misc_private.h"
 #include "mixer.h"
 #include "mixer_private.h"
 #include "music_private.h"
+#include "pages/320x240x16/page_memory.h"
+#include "pages/320x240x16/pages.h"
 #include "protocol/protocol_private.h"
+#include "screen/lcd.h"
 #include "target.h"
 #include "target/common/emu/devices.h"
 #include "target/common/emu/emu.h"
-#include "target/common/emu/radio_bus.h"
 #include "target/common/emu/sound.h"
 #include "telemetry.h"
 #include "telemetry_private.h"
 #include "timer.h"
+#include "timer_private.h"
 
 namespace {
 
@@ -54,9 +58,9 @@ void reset_protocol()
     proto_state.store(0);
 }
 
+// The bus is left alone: a test's radio::Capture and radio::Script attach to it for their lifetime.
 void reset_devices()
 {
-    PROTOSPI_SetResponder(nullptr, nullptr);
     buzzer_started = BuzzerStart{};
     buzzer_seen = 0;
     uart_sent = DeviceRecord{};
@@ -80,6 +84,14 @@ void test_reset_input_changes(void)
     last_switches = 0;
 }
 
+// The player silent: the tune playing and any tune handed over are played out, the buzzer stopped.
+static void silence_music()
+{
+    for (int i = 0; i < 2 * MAX_NOTES + 2 && next_note_cb(); i++) {
+    }
+    SOUND_Stop();
+}
+
 void test_reset_music_counts(void)
 {
     music_request.store(0);
@@ -90,6 +102,7 @@ void test_reset_music_counts(void)
 void test_reset_firmware(void)
 {
     CLOCK_UseManualClock();
+    rand_seed = RAND32_START_SEED;
     reset_protocol();
     reset_devices();
 
@@ -103,12 +116,19 @@ void test_reset_firmware(void)
     BUTTON_Reset();
     test_reset_input_changes();
     test_reset_gui();
+    PAGE_SetModal(0);
+    memset(&gui_objs, 0, sizeof(gui_objs));
+    memset(&pagemem, 0, sizeof(pagemem));
     TIMER_Init();
+    inactivity = InactivityAlarm{};
     memset(&Telemetry, 0, sizeof(Telemetry));
     memset(&telem_alarm, 0, sizeof(telem_alarm));
     battery_warned = 0;
     next_battery_warning = 0;
     AUTODIMMER_Init();
+    LCD_SetFont(0);
+    memset(FontNames, 0, sizeof(FontNames));
+    silence_music();
     test_reset_music_counts();
     DEBUGLOG_Clear();
 }

@@ -9,11 +9,15 @@
 
 // The transmitter as after power-on with no files: default transmitter
 // settings and module wiring, the default model, centred controls and no
-// buttons held, the manual clock at 0 with nothing armed, the mixer, button
-// chain, change detection, GUI object system, timers, telemetry and its
-// alarms, battery monitor, dimmer, music requests, protocol framework (no
-// protocol loaded, every table handler in place, no binding) and the
-// emulated bus, buzzer, serial port and USB records cleared.
+// buttons held, the manual clock at 0 with nothing armed, and cleared: the
+// mixer, button chain, change detection, GUI object system, the pages'
+// shared widget and state records (no page modal; PAGE_Init enters the first
+// page), the font table (no font named, none selected), timers, telemetry
+// and its alarms, battery monitor, dimmer, the music player (silent, nothing
+// asked for), the protocol framework (nothing loaded, every table handler in
+// place, no binding), the debug log, and the records of the emulated buzzer,
+// serial port and USB joystick. The radio bus is left to the radio::Capture
+// and radio::Script a test holds.
 void test_reset_firmware(void);
 
 // ---------------------------------------------------------------- parts of the reset, for fixtures that need only one

@@ -24,10 +24,7 @@ void GuiTest::SetUp()
     char cwd[4096];
     old_cwd = getcwd(cwd, sizeof(cwd)) ? cwd : "/";
     ASSERT_EQ(0, chdir(CORVANTIS_SOURCE_DIR "/filesystem/at9"));
-    CLOCK_UseManualClock();
-    BUTTON_Reset();
-    test_reset_gui();
-    gui.buttons = 0;
+    test_reset_firmware();
     CONFIG_ReadDisplay();
     GUI_HandleButtons(1);
     DEBUGLOG_Clear();

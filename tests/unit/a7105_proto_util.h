@@ -15,6 +15,7 @@
 #include "mixer.h"
 #include "protocol/protocol.h"
 #include "protocol/spi/a7105.h"
+#include "support/firmware_reset.h"
 #include "support/radio_capture.h"
 #include "target.h"
 #include "telemetry.h"
@@ -40,15 +41,10 @@ class A7105Bench : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        CLOCK_UseManualClock();
-        CLOCK_StopTimer();
-        memset(&Model, 0, sizeof(Model));
-        memset(&Telemetry, 0, sizeof(Telemetry));
+        test_reset_firmware();
         Transmitter.txid = 0;
         Model.num_channels = 8;
         Model.tx_power = TXPOWER_150mW;
-        for (int i = 0; i < NUM_OUT_CHANNELS; i++)
-            Channels[i] = 0;
         PROTOCOL_SetBindState(0);
     }
     void TearDown() override

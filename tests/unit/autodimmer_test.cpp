@@ -7,6 +7,7 @@
 
 #include "autodimmer.h"
 #include "config/tx.h"
+#include "support/firmware_reset.h"
 #include "target.h"
 
 namespace {
@@ -15,8 +16,7 @@ class AutodimmerTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        CLOCK_UseManualClock();
-        memset(&Transmitter, 0, sizeof(Transmitter));
+        test_reset_firmware();
         Transmitter.backlight = 5;
         Transmitter.auto_dimmer.timer = 20000;
         Transmitter.auto_dimmer.backlight_dim_value = 1;

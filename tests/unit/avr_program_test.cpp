@@ -8,6 +8,7 @@
 
 #include "protocol/protocols.h"
 #include "protocol/spi/avr_program.h"
+#include "support/firmware_reset.h"
 #include "support/radio_capture.h"
 #include "target.h"
 #include "target/common/emu/radio_bus.h"
@@ -84,7 +85,7 @@ class AvrProgram : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        CLOCK_UseManualClock();
+        test_reset_firmware();
         PROTOSPI_SetResponder(avr_responder, &avr);
         cap.clear();
     }

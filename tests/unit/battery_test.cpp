@@ -28,12 +28,10 @@ protected:
         dir = tmpl;
         ASSERT_EQ(chdir(dir.c_str()), 0);
         mkdir("models", 0755);
-        CLOCK_UseManualClock();
-        memset(&Transmitter, 0, sizeof(Transmitter));
+        test_reset_firmware();
         Transmitter.batt_alarm = 8000;
         Transmitter.batt_critical = 7500;
         Transmitter.batt_warning_interval = 30;
-        test_reset_music_counts();
         ASSERT_EQ(PWR_ReadVoltage(), 9000u);
     }
     void TearDown() override

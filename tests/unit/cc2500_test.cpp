@@ -8,6 +8,7 @@
 
 #include "config/tx.h"
 #include "protocol/spi/cc2500.h"
+#include "support/firmware_reset.h"
 #include "support/radio_capture.h"
 
 namespace {
@@ -16,7 +17,7 @@ using Lines = std::vector<std::string>;
 
 class Cc2500 : public ::testing::Test {
 protected:
-    void SetUp() override { memset(&Transmitter, 0, sizeof(Transmitter)); }
+    void SetUp() override { test_reset_firmware(); }
     radio::Capture cap;
 };
 

@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "support/firmware_reset.h"
 #include "target.h"
 #include "target/common/emu/emu_clock.h"
 
@@ -24,7 +25,7 @@ class ManualClock : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        CLOCK_UseManualClock();
+        test_reset_firmware();
         CLOCK_Init();
         call_times.clear();
         next_delay = 0;
@@ -154,9 +155,15 @@ void run_for_ms(u32 ms, void (*body)())
         clock_gettime(CLOCK_MONOTONIC, &t);
     } while ((t.tv_sec - t0.tv_sec) * 1000 + (t.tv_nsec - t0.tv_nsec) / 1000000 < ms);
 }
+// The host's clock and its timer thread, whatever clock the tests before used.
+class RealClock : public ::testing::Test {
+protected:
+    void SetUp() override { CLOCK_UseRealClock(); }
+    void TearDown() override { CLOCK_UseRealClock(); }
+};
 }  // namespace
 
-TEST(RealClock, CountsMillisecondsSinceProgramStart)
+TEST_F(RealClock, CountsMillisecondsSinceProgramStart)
 {
     u32 a = CLOCK_getms();
     EXPECT_LT(a, 60000u);
@@ -167,7 +174,7 @@ TEST(RealClock, CountsMillisecondsSinceProgramStart)
     EXPECT_LT(b - a, 1000u);
 }
 
-TEST(RealClock, TickRunsWhileTheMainThreadStandsStill)
+TEST_F(RealClock, TickRunsWhileTheMainThreadStandsStill)
 {
     CLOCK_Init();
     CLOCK_StartTimer(0, check_main_frozen);
@@ -178,7 +185,7 @@ TEST(RealClock, TickRunsWhileTheMainThreadStandsStill)
     EXPECT_FALSE(main_moved_during_tick);
 }
 
-TEST(RealClock, FirstTickComesAfterAHundredMillisecondsThenEveryMillisecond)
+TEST_F(RealClock, FirstTickComesAfterAHundredMillisecondsThenEveryMillisecond)
 {
     u32 start = CLOCK_getms();
     CLOCK_Init();
@@ -206,7 +213,7 @@ u16 raise_medium_flag()
 }
 }  // namespace
 
-TEST(RealClock, ClearingOneFlagNeverLosesTheOtherSetByATick)
+TEST_F(RealClock, ClearingOneFlagNeverLosesTheOtherSetByATick)
 {
     // The main thread clears the low-priority bit over and over; a tick that
     // falls inside a clear must not lose the medium-priority bit it sets.

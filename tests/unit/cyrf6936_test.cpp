@@ -8,6 +8,7 @@
 
 #include "config/tx.h"
 #include "protocol/spi/cyrf6936.h"
+#include "support/firmware_reset.h"
 #include "support/radio_capture.h"
 #include "target.h"
 #include "target/common/emu/radio_bus.h"
@@ -18,7 +19,7 @@ using Lines = std::vector<std::string>;
 
 class Cyrf6936 : public ::testing::Test {
 protected:
-    void SetUp() override { memset(&Transmitter, 0, sizeof(Transmitter)); }
+    void SetUp() override { test_reset_firmware(); }
     radio::Capture cap;
 };
 

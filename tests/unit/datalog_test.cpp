@@ -14,6 +14,7 @@
 #include "config/tx.h"
 #include "datalog.h"
 #include "mixer.h"
+#include "support/firmware_reset.h"
 #include "target.h"
 #include "telemetry.h"
 #include "timer.h"
@@ -28,23 +29,18 @@ class DatalogTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        CLOCK_UseManualClock();
+        test_reset_firmware();
         char tmpl[] = "/tmp/corvantis-dlog-XXXXXX";
         ASSERT_NE(mkdtemp(tmpl), nullptr);
         dir = tmpl;
         ASSERT_EQ(chdir(dir.c_str()), 0);
-        memset(&Model, 0, sizeof(Model));
-        memset(&Transmitter, 0, sizeof(Transmitter));
         for (auto &l : Model.limits) {
             l.servoscale = 100;
             l.max = 250;
             l.min = 250;
         }
-        for (int i = 0; i < NUM_SOURCES; i++)
-            MIXER_GetInputs()[i] = 0;
         Model.datalog.enable = ENABLE_SW;
         set_source(ENABLE_SW, 10000);
-        memset(&Telemetry, 0, sizeof(Telemetry));
         TELEMETRY_SetType(TELEM_DEVO);
     }
     void TearDown() override

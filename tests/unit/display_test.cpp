@@ -9,6 +9,7 @@
 #include "gui/theme.h"
 #include "misc.h"
 #include "screen/lcd.h"
+#include "support/firmware_reset.h"
 #include "support/gui_demo.h"
 
 namespace {
@@ -16,7 +17,7 @@ namespace {
 class DisplayTheme : public ::testing::Test {
 protected:
     cfgtest::ScratchRoot root;
-    void SetUp() override { DEBUGLOG_Clear(); }
+    void SetUp() override { test_reset_firmware(); }
     u8 read(const std::string &text)
     {
         cfgtest::write_file("media/config.ini", text);

@@ -11,6 +11,7 @@
 
 #include "config/model.h"
 #include "config/tx.h"
+#include "support/firmware_reset.h"
 #include "telemetry.h"
 #include "mixer.h"
 #include "protocol/dsm2_private.h"
@@ -93,19 +94,11 @@ class Dsm2Test : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        CLOCK_UseManualClock();
-        CLOCK_StopTimer();
+        test_reset_firmware();
         PROTOCOL_SetBindState(0);
-        memset(&Model, 0, sizeof(Model));
-        memset(&Telemetry, 0, sizeof(Telemetry));
-        memset(&Transmitter, 0, sizeof(Transmitter));
-        Transmitter.mode = MODE_2;
-        gui.aileron = gui.elevator = gui.throttle = gui.rudder = 5;
         Model.protocol = PROTOCOL_DSMX;
         Model.num_channels = 7;
         Model.tx_power = TXPOWER_150mW;
-        for (int i = 0; i < NUM_OUT_CHANNELS; i++)
-            Channels[i] = 0;
     }
     void TearDown() override
     {

@@ -9,6 +9,7 @@
 
 #include "screen/lcd.h"
 #include "screen_test_util.h"
+#include "support/firmware_reset.h"
 
 using namespace screen_test;
 using testing::internal::CaptureStdout;
@@ -107,8 +108,7 @@ class Fonts : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        memset(FontNames, 0, sizeof(FontNames));
-        LCD_SetFont(0);
+        test_reset_firmware();
         fill_frame(BACKDROP);
         LCD_SetFontColor(INK);
         ScratchDir::write("media/test.fon", test_font());
@@ -339,8 +339,7 @@ class ShippedFontFile : public ::testing::TestWithParam<ShippedFont> {
 protected:
     void SetUp() override
     {
-        memset(FontNames, 0, sizeof(FontNames));
-        LCD_SetFont(0);
+        test_reset_firmware();
         char cwd[4096];
         old = getcwd(cwd, sizeof(cwd)) ? cwd : "/";
         ASSERT_EQ(0, chdir((source_dir() + "/filesystem/at9").c_str()));
@@ -449,8 +448,7 @@ class FontLayout : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        memset(FontNames, 0, sizeof(FontNames));
-        LCD_SetFont(0);
+        test_reset_firmware();
         fill_frame(BACKDROP);
         LCD_SetFontColor(INK);
     }

@@ -12,6 +12,7 @@
 #include "mixer.h"
 #include "protocol/protocol.h"
 #include "protocol/spi/cc2500.h"
+#include "support/firmware_reset.h"
 #include "support/radio_capture.h"
 #include "target.h"
 
@@ -77,16 +78,11 @@ class Frsky1wayTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        CLOCK_UseManualClock();
-        CLOCK_StopTimer();
-        memset(&Model, 0, sizeof(Model));
-        memset(&Transmitter, 0, sizeof(Transmitter));
+        test_reset_firmware();
         Model.protocol = PROTOCOL_FRSKY1WAY;
         Model.num_channels = 8;
         Model.fixed_id = kModelId;
         Model.tx_power = TXPOWER_100mW;
-        for (int i = 0; i < NUM_OUT_CHANNELS; i++)
-            Channels[i] = 0;
         id = expected_tx_id(kModelId) & 0x7FFF;
         check = crc8_le(0x6B, {(u8)(id >> 8), (u8)id});
     }

@@ -14,6 +14,7 @@
 #include "protocol/frsky_common.h"
 #include "protocol/protocol.h"
 #include "protocol/spi/cc2500.h"
+#include "support/firmware_reset.h"
 #include "support/radio_capture.h"
 #include "target.h"
 #include "telemetry.h"
@@ -61,18 +62,12 @@ class Frsky2wayTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        CLOCK_UseManualClock();
-        CLOCK_StopTimer();
-        memset(&Model, 0, sizeof(Model));
-        memset(&Telemetry, 0, sizeof(Telemetry));
-        memset(&Transmitter, 0, sizeof(Transmitter));
+        test_reset_firmware();
         Model.protocol = PROTOCOL_FRSKY2WAY;
         Model.num_channels = 8;
         Model.fixed_id = kModelId;
         Model.tx_power = TXPOWER_150mW;
         Model.proto_opts[3] = 100;             // AD2GAIN
-        for (int i = 0; i < NUM_OUT_CHANNELS; i++)
-            Channels[i] = 0;
         id = expected_tx_id(kModelId);
     }
     void TearDown() override
@@ -448,8 +443,7 @@ class HubStreamTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        CLOCK_UseManualClock();
-        memset(&Telemetry, 0, sizeof(Telemetry));
+        test_reset_firmware();
         memset(&t, 0, sizeof(t));
     }
     void feed(const Bytes &bytes)

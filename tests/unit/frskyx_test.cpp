@@ -14,6 +14,7 @@
 #include "protocol/frsky_common.h"
 #include "protocol/protocol.h"
 #include "protocol/spi/cc2500.h"
+#include "support/firmware_reset.h"
 #include "support/radio_capture.h"
 #include "target/common/emu/devices.h"
 #include "target.h"
@@ -70,18 +71,12 @@ class FrskyxTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        CLOCK_UseManualClock();
-        CLOCK_StopTimer();
-        memset(&Model, 0, sizeof(Model));
-        memset(&Telemetry, 0, sizeof(Telemetry));
-        memset(&Transmitter, 0, sizeof(Transmitter));
+        test_reset_firmware();
         Model.protocol = PROTOCOL_FRSKYX;
         Model.num_channels = 8;
         Model.fixed_id = kModelId;
         Model.tx_power = TXPOWER_150mW;
         Model.proto_opts[1] = 100;         // AD2GAIN
-        for (int i = 0; i < NUM_OUT_CHANNELS; i++)
-            Channels[i] = 0;
         const u32 tx = expected_tx_id(kModelId);
         id = (u16)tx;
         u32 seed = tx;
@@ -429,9 +424,7 @@ class SportStreamTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        CLOCK_UseManualClock();
-        memset(&Telemetry, 0, sizeof(Telemetry));
-        memset(&Model, 0, sizeof(Model));
+        test_reset_firmware();
         memset(&t, 0, sizeof(t));
         t.ad2gain = 100;
     }

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "mixer.h"
+#include "support/firmware_reset.h"
 #include "target.h"
 #include "target/common/emu/emu.h"
 #include "target/common/emu/host.h"
@@ -30,7 +31,7 @@ protected:
         char tmpl[] = "/tmp/corvantis_script_XXXXXX";
         ASSERT_TRUE(mkdtemp(tmpl));
         dir = tmpl;
-        CLOCK_UseManualClock();
+        test_reset_firmware();
         CLOCK_Init();
         HOST_Use(HEADLESS_Host());
     }

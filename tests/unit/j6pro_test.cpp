@@ -12,6 +12,7 @@
 #include "mixer.h"
 #include "protocol/protocol.h"
 #include "protocol/spi/cyrf6936.h"
+#include "support/firmware_reset.h"
 #include "support/radio_capture.h"
 #include "target.h"
 
@@ -33,15 +34,11 @@ class J6ProTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        CLOCK_UseManualClock();
-        CLOCK_StopTimer();
-        memset(&Model, 0, sizeof(Model));
+        test_reset_firmware();
         Transmitter.txid = 0;
         Model.protocol = PROTOCOL_J6PRO;
         Model.num_channels = 8;
         Model.tx_power = TXPOWER_30mW;
-        for (int i = 0; i < NUM_OUT_CHANNELS; i++)
-            Channels[i] = 0;
         script.always(CYRF6936, CYRF_25_MFG_ID, kMfgId);
     }
     void TearDown() override

@@ -9,6 +9,7 @@
 
 #include "config/tx.h"
 #include "mainloop.h"
+#include "support/firmware_reset.h"
 #include "target.h"
 #include "target/common/emu/emu.h"
 #include "target/common/emu/emu_clock.h"
@@ -41,7 +42,7 @@ protected:
         ASSERT_TRUE(mkdtemp(tmpl));
         dir = tmpl;
         ASSERT_EQ(chdir(dir.c_str()), 0);
-        CLOCK_UseManualClock();
+        test_reset_firmware();
         HOST_Use(&timing_host);
         Transmitter = {};
     }

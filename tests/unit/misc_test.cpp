@@ -6,6 +6,7 @@
 
 #include "debuglog.h"
 #include "misc.h"
+#include "support/firmware_reset.h"
 
 TEST(Crc, MatchesIeeeCheckValues)
 {
@@ -34,7 +35,7 @@ TEST(Rand32, StepsTheLfsrWithItsInputByte)
 
 TEST(Rand32, SharedGeneratorStartsFromItsFixedSeed)
 {
-    // Each test runs in its own process, so the shared state is fresh here.
+    test_reset_firmware();                  // as after power-on
     u32 s = 0xB2C54A2Fu;
     u32 a = rand32_r(&s, 0);
     EXPECT_EQ(rand32(), a);

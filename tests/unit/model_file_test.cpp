@@ -7,6 +7,7 @@
 #include "config/model.h"
 #include "config/tx.h"
 #include "config_test_util.h"
+#include "support/firmware_reset.h"
 #include "support/save_fault.h"
 
 namespace {
@@ -27,6 +28,7 @@ protected:
     cfgtest::ScratchRoot root;
     void SetUp() override
     {
+        test_reset_firmware();
         write_file("layout/default.ini", DEFAULT_LAYOUT);
         console_of([] { CONFIG_LoadTx(); });   // default wiring: the CYRF6936 has an amplifier
     }

@@ -37,9 +37,7 @@ protected:
         dir = tmpl;
         ASSERT_EQ(chdir(dir.c_str()), 0);
         mkdir("media", 0755);
-        memset(&Transmitter, 0, sizeof(Transmitter));
-        Transmitter.volume = 10;
-        test_reset_music_counts();
+        test_reset_firmware();
     }
     void TearDown() override
     {
@@ -305,8 +303,7 @@ protected:
     void SetUp() override
     {
         ASSERT_EQ(chdir(CORVANTIS_SOURCE_DIR "/filesystem/at9"), 0);
-        memset(&Transmitter, 0, sizeof(Transmitter));
-        Transmitter.volume = 10;
+        test_reset_firmware();
     }
     static std::string notes_of(u16 music)
     {

@@ -14,6 +14,7 @@
 #include "misc.h"
 #include "debuglog.h"
 #include "music.h"
+#include "support/firmware_reset.h"
 #include "telemetry.h"
 #include "mixer.h"
 #include "protocol/protocol.h"
@@ -118,16 +119,10 @@ class NrfFixture : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        CLOCK_UseManualClock();
-        CLOCK_StopTimer();
+        test_reset_firmware();
         PROTOCOL_SetBindState(0);
-        memset(&Model, 0, sizeof(Model));
-        memset(&Telemetry, 0, sizeof(Telemetry));
         Model.num_channels = 12;
         Model.tx_power = TXPOWER_150mW;
-        for (int i = 0; i < NUM_OUT_CHANNELS; i++)
-            Channels[i] = 0;
-        DEBUGLOG_Clear();
     }
     void TearDown() override
     {

@@ -9,6 +9,7 @@
 #include "mixer.h"
 #include "protocol/ppmout.h"
 #include "protocol/protocol.h"
+#include "support/firmware_reset.h"
 #include "target.h"
 
 namespace {
@@ -19,13 +20,9 @@ class PpmOutTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        CLOCK_UseManualClock();
-        CLOCK_StopTimer();
-        memset(&Model, 0, sizeof(Model));
+        test_reset_firmware();
         Model.protocol = PROTOCOL_PPM;
         Model.num_channels = 3;
-        for (int i = 0; i < NUM_OUT_CHANNELS; i++)
-            Channels[i] = 0;
     }
     void TearDown() override { PPMOUT_Cmds(PROTOCMD_DEINIT); }
     // The console while ms pass.

@@ -12,6 +12,7 @@
 #include "protocol/spi/cc2500.h"
 #include "protocol/spi/cyrf6936.h"
 #include "protocol/spi/nrf24l01.h"
+#include "support/firmware_reset.h"
 #include "support/radio_capture.h"
 #include "target.h"
 #include "target/common/emu/radio_bus.h"
@@ -33,7 +34,7 @@ class RadioLog : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        CLOCK_UseManualClock();
+        test_reset_firmware();
         char tmpl[] = "/tmp/radiologXXXXXX";
         int fd = mkstemp(tmpl);
         ASSERT_GE(fd, 0);

@@ -10,6 +10,7 @@
 #include "mixer.h"
 #include "protocol/protocol.h"
 #include "remap_channels.h"
+#include "support/firmware_reset.h"
 
 namespace {
 
@@ -42,8 +43,7 @@ class RemapChannels : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        memset(&Model, 0, sizeof(Model));
-        MIXER_Init();
+        test_reset_firmware();
         // One mixer per channel of the old TAERG order: throttle, aileron, elevator, rudder, gear.
         const u8 srcs[5] = {INP_THROTTLE, INP_AILERON, INP_ELEVATOR, INP_RUDDER, INP_SWF1};
         // Channels without a template (or with a cyclic one) lose their mixers when the table is compacted.

@@ -7,6 +7,7 @@
 
 #include "screen/lcd.h"
 #include "screen_test_util.h"
+#include "support/firmware_reset.h"
 
 using namespace screen_test;
 using testing::internal::CaptureStdout;
@@ -18,8 +19,7 @@ class ScreenPage : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        memset(FontNames, 0, sizeof(FontNames));
-        LCD_SetFont(0);
+        test_reset_firmware();
         char cwd[4096];
         old = getcwd(cwd, sizeof(cwd)) ? cwd : "/";
         ASSERT_EQ(0, chdir((source_dir() + "/filesystem/at9").c_str()));

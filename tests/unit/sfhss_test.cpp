@@ -12,6 +12,7 @@
 #include "mixer.h"
 #include "protocol/protocol.h"
 #include "protocol/spi/cc2500.h"
+#include "support/firmware_reset.h"
 #include "support/radio_capture.h"
 #include "target.h"
 
@@ -99,16 +100,11 @@ class SfhssTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        CLOCK_UseManualClock();
-        CLOCK_StopTimer();
-        memset(&Model, 0, sizeof(Model));
-        memset(&Transmitter, 0, sizeof(Transmitter));
+        test_reset_firmware();
         Model.protocol = PROTOCOL_SFHSS;
         Model.num_channels = 8;
         Model.fixed_id = kModelId;
         Model.tx_power = TXPOWER_150mW;
-        for (int i = 0; i < NUM_OUT_CHANNELS; i++)
-            Channels[i] = 0;
         for (int c = 0; c < 30; c++)
             script.answer(CC2500, kCalRead, {(u8)c, (u8)(c + 50), (u8)(c + 100)});
     }

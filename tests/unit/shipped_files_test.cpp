@@ -7,6 +7,7 @@
 #include "config/model.h"
 #include "config/tx.h"
 #include "config_test_util.h"
+#include "support/firmware_reset.h"
 
 namespace {
 
@@ -21,6 +22,7 @@ protected:
     cfgtest::ScratchRoot root;
     void SetUp() override
     {
+        test_reset_firmware();
         for (const char *dir : {"models", "layout"})
             fs::copy(SHIPPED / dir, root.path() / dir, fs::copy_options::recursive);
         fs::copy(SHIPPED / "tx.ini", root.path() / "tx.ini");

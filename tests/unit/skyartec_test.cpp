@@ -11,6 +11,7 @@
 #include "mixer.h"
 #include "protocol/protocol.h"
 #include "protocol/spi/cc2500.h"
+#include "support/firmware_reset.h"
 #include "support/radio_capture.h"
 #include "target.h"
 #include "target/common/emu/radio_bus.h"
@@ -32,15 +33,10 @@ class SkyartecTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        CLOCK_UseManualClock();
-        CLOCK_StopTimer();
-        memset(&Model, 0, sizeof(Model));
-        memset(&Transmitter, 0, sizeof(Transmitter));
+        test_reset_firmware();
         Model.protocol = PROTOCOL_SKYARTEC;
         Model.num_channels = 7;
         Model.tx_power = TXPOWER_150mW;
-        for (int i = 0; i < NUM_OUT_CHANNELS; i++)
-            Channels[i] = 0;
     }
     void TearDown() override { SKYARTEC_Cmds(PROTOCMD_DEINIT); }
     void start()

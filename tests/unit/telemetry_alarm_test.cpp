@@ -18,9 +18,7 @@ class TelemetryAlarmTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        CLOCK_UseManualClock();
-        CLOCK_StopTimer();
-        memset(&Model, 0, sizeof(Model));
+        test_reset_firmware();
         MCU_InitModules();                  // the CYRF6936 is fitted
         Model.protocol = PROTOCOL_DEVO;     // telemetry on (option 0)
         Model.num_channels = 8;

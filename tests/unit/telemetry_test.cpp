@@ -6,6 +6,7 @@
 
 #include "config/model.h"
 #include "config/tx.h"
+#include "support/firmware_reset.h"
 #include "telemetry.h"
 #include "telemetry_private.h"
 
@@ -15,9 +16,8 @@ class TelemetryTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        memset(&Telemetry, 0, sizeof(Telemetry));
+        test_reset_firmware();
         memset(&telem_alarm, 0, sizeof(telem_alarm));
-        memset(&Model, 0, sizeof(Model));
         Transmitter.telem = 0;
     }
     std::string text(int type, int id, s32 value, u8 units = 0)

@@ -10,6 +10,7 @@
 #include "config/model.h"
 #include "config/tx.h"
 #include "protocol/protocol.h"
+#include "support/firmware_reset.h"
 #include "support/radio_capture.h"
 #include "target.h"
 
@@ -115,10 +116,7 @@ class TestRfTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        CLOCK_UseManualClock();
-        CLOCK_StopTimer();
-        memset(&Model, 0, sizeof(Model));
-        memset(&Transmitter, 0, sizeof(Transmitter));
+        test_reset_firmware();
         for (int m = CYRF6936; m <= NRF24L01; m++)
             Transmitter.module_enable[m].port = 0xBBBBBBBB;
         Model.protocol = PROTOCOL_TESTRF;

@@ -24,16 +24,8 @@ class TimerTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        CLOCK_UseManualClock();
-        memset(&Model, 0, sizeof(Model));
-        memset(&Transmitter, 0, sizeof(Transmitter));
-        Transmitter.volume = 10;
-        Transmitter.mode = MODE_2;
+        test_reset_firmware();
         Transmitter.countdown_timer_settings = {30000, 10000, 10000};
-        for (int i = 0; i < NUM_SOURCES; i++)
-            MIXER_GetInputs()[i] = 0;
-        gui.aileron = gui.elevator = gui.throttle = gui.rudder = 5;    // sticks centred
-        test_reset_music_counts();
     }
 
     // Runs n low-priority passes, 100 ms apart; returns the passes (1-based) at which `music` was played.

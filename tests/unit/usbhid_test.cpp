@@ -34,8 +34,6 @@ protected:
         test_reset_firmware();
         Model.protocol = PROTOCOL_USBHID;
         Model.num_channels = 12;
-        for (int i = 0; i < NUM_OUT_CHANNELS; i++)
-            Channels[i] = 0;
     }
     void TearDown() override { USBHID_Cmds(PROTOCMD_DEINIT); }
 };

@@ -12,6 +12,7 @@
 #include "mixer.h"
 #include "protocol/protocol.h"
 #include "protocol/spi/cyrf6936.h"
+#include "support/firmware_reset.h"
 #include "support/radio_capture.h"
 #include "target.h"
 #include "target/common/emu/emu.h"
@@ -94,16 +95,12 @@ class WkTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        CLOCK_UseManualClock();
-        CLOCK_StopTimer();
-        memset(&Model, 0, sizeof(Model));
+        test_reset_firmware();
         Transmitter.txid = 0;
         Model.protocol = PROTOCOL_WK2801;
         Model.num_channels = 8;
         Model.fixed_id = kModelId;
         Model.tx_power = TXPOWER_10mW;
-        for (int i = 0; i < NUM_OUT_CHANNELS; i++)
-            Channels[i] = 0;
         gui.elevator = gui.aileron = 5;
         script.always(CYRF6936, CYRF_25_MFG_ID, kMfgId);
     }
@@ -273,6 +270,7 @@ TEST_F(WkTest, Wk2801WithoutIdBindsWithThreePacketsAndTheChipsId)
 
 TEST_F(WkTest, StickMovementEndsTheBindPhaseEarly)
 {
+    Transmitter.mode = MODE_1;              // the elevator on the input of its name
     Model.fixed_id = 0;
     init();
     run(1);

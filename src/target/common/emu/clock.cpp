@@ -303,6 +303,17 @@ void CLOCK_UseManualClock(void)
     stats = ClockStats{};
 }
 
+void CLOCK_UseRealClock(void)
+{
+    CLOCK_Stop();
+    manual_clock = false;
+    in_tick = false;
+    priority_ready = 0;
+    timer_enable = 0;
+    timer_callback = nullptr;
+    stats = ClockStats{};
+}
+
 bool CLOCK_IsManual(void)
 {
     return manual_clock;

@@ -8,6 +8,8 @@
 
 // Stops and joins the timer thread (real clock); nothing on the manual clock.
 void CLOCK_Stop(void);
+// Leaves the manual clock: time is the host's again, and CLOCK_Init starts the timer thread.
+void CLOCK_UseRealClock(void);
 // True when time only moves through CLOCK_AdvanceMs.
 bool CLOCK_IsManual(void);
 // Lets time pass until priority_ready is non-zero or max_ms have passed (manual: tick by tick).
