@@ -2,10 +2,10 @@
 # Idle cost of the emulator window: with the window open on the shipped file
 # system and nothing pressed, the share of one core emu_at9 uses over 10 s
 # (user + system time of all its threads). Starts its own X server (Xvfb).
-#   bash bench/idle_cpu.sh [path-to-emu_at9] [source-dir]   (fails above 2%)
+#   bash bench/idle_cpu.sh [path-to-emu_at9] [source-dir]   (fails above 2%; default: scripts/run's build)
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
-emu=${1:-$here/../build/dev/emu_at9}
+emu=${1:-$here/../build/run/emu_at9}
 src=${2:-$here/..}
 LIMIT_PERCENT=2
 SECONDS_MEASURED=10

@@ -1,7 +1,7 @@
 #ifndef MIXER_STANDARD_H
 #define MIXER_STANDARD_H
-// The template ("standard") mixer mode. Only the parts the model file needs
-// exist yet: the mode names and the preset that follows a model load.
+// The template ("standard") mixer mode: the mode names and the preset that
+// follows a model load.
 
 #include "common.h"
 

@@ -1,4 +1,4 @@
-// Emulated devices: pin wiring, identity bytes, trainer port, printing stubs,
+// Emulated devices: pin wiring, identity bytes, trainer port, the devices that only print,
 // the file system, the buzzer's sample generator and the Enter-button waits.
 #include <gtest/gtest.h>
 

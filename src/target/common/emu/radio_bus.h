@@ -34,7 +34,7 @@ const char *RADIOLOG_ModuleName(int module);
 // Formats one transaction as a trace line with its newline; returns the length.
 int RADIOLOG_FormatLine(const struct RadioXfer *x, char *buf, int len);
 
-// Test capture: records transactions in memory with no file (on != 0), or stops.
+// In-memory capture: records transactions with no file (on != 0), or stops.
 void RADIOLOG_Capture(int on);
 // Takes the oldest finished transaction into *x; 0 when there is none.
 int RADIOLOG_Next(struct RadioXfer *x);
@@ -45,7 +45,7 @@ u32 RADIOLOG_Dropped(void);
 // Capacity of the ring in transactions.
 u32 RADIOLOG_Capacity(void);
 
-// Test hook: answers every byte on the bus from fn (null restores the echo bus).
+// Attaches a device model to the bus: every byte is answered by fn (null: nothing attached, the bus echoes).
 // index is the byte's position in its chip-select bracket; three_wire is 1 for a 3-wire read.
 typedef u8 (*PROTOSPI_Responder)(void *ctx, int module, u32 index, int three_wire, u8 out);
 void PROTOSPI_SetResponder(PROTOSPI_Responder fn, void *ctx);
