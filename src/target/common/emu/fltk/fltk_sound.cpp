@@ -37,7 +37,7 @@ int paCallback(const void *, void *output, unsigned long frames, const PaStreamC
 void quiet_alsa(const char *, int, const char *, int, const char *, ...) {}
 
 // Runs fn with stderr pointed at /dev/null: while PortAudio probes the host's
-// audio systems, they print their own complaints there.
+// audio systems and lets them go, they print their own complaints there.
 template <typename Fn>
 PaError quietly(Fn fn)
 {
@@ -59,7 +59,7 @@ PaError quietly(Fn fn)
 void terminate()
 {
     if (initialised)
-        Pa_Terminate();
+        quietly([] { return Pa_Terminate(); });
     initialised = false;
 }
 
@@ -73,7 +73,7 @@ int FLTK_SoundOpen(void)
     snd_lib_error_set_handler(quiet_alsa);
     if (quietly([] { return Pa_Initialize(); }) != paNoError) {
         tfp_printf("Sound initialization failed.  Disabling sound\n");
-        Pa_Terminate();
+        quietly([] { return Pa_Terminate(); });
         return 0;
     }
     initialised = true;
