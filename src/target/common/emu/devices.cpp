@@ -146,11 +146,11 @@ void MCU_SerialNumber(u8 *var, int len)
     memcpy(var, id, n);
 }
 
-// Transceiver bus set-up belongs to the radio bus; these stay if it defines none.
-__attribute__((weak)) void SPI_ProtoInit(void) {}
-__attribute__((weak)) void SPI_AVRProgramInit(void) {}
-__attribute__((weak)) void PWM_Initialize(void) {}
-__attribute__((weak)) void PWM_Stop(void) {}
+// The emulated radio bus needs no set-up, and the trainer port's PWM nothing to start or stop.
+void SPI_ProtoInit(void) {}
+void SPI_AVRProgramInit(void) {}
+void PWM_Initialize(void) {}
+void PWM_Stop(void) {}
 
 void PPM_Enable(unsigned int low_time, volatile u16 *pulses)
 {
