@@ -116,5 +116,8 @@ static void bargraph_draw(guiObject_t *obj)
 constexpr guiWidget gui_bargraph_widget = {
     .draw = bargraph_draw,
     .button = nullptr,
+    .touchable = nullptr,
+    .touch = nullptr,
     .remove = nullptr,
+    .covers_screen = false,
 };

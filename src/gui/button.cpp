@@ -123,8 +123,18 @@ static u8 button_button(guiObject_t *obj, u32 buttons, s8 press_type)
     return GUI_TouchButton((guiButton_t *)obj, press_type);
 }
 
+// The object system has made the button the touched object, as enter does.
+static void button_touch(guiObject_t *obj, struct touch *coords, s8 press_type)
+{
+    (void)coords;
+    GUI_TouchButton((guiButton_t *)obj, press_type);
+}
+
 constexpr guiWidget gui_button_widget = {
     .draw = button_draw,
     .button = button_button,
+    .touchable = nullptr,
+    .touch = button_touch,
     .remove = nullptr,
+    .covers_screen = false,
 };

@@ -171,5 +171,8 @@ static void dialog_remove(guiObject_t *obj)
 constexpr guiWidget gui_dialog_widget = {
     .draw = dialog_draw,
     .button = nullptr,
+    .touchable = nullptr,
+    .touch = nullptr,
     .remove = dialog_remove,
+    .covers_screen = false,
 };

@@ -1,10 +1,11 @@
 #ifndef GUI_H
 #define GUI_H
 // The widget object system: one list of caller-owned widget records, drawn
-// incrementally, with one focused widget and the navigation buttons turned
-// into focus moves and presses. Every widget record begins with a guiHeader;
-// each widget type has its own header (gui/label.h, gui/button.h, ...). The
-// toolkit never allocates; a record must stay in place until removed.
+// incrementally, with one focused widget, the navigation buttons turned into
+// focus moves and presses, and touches hit-tested onto the widgets. Every
+// widget record begins with a guiHeader; each widget type has its own header
+// (gui/label.h, gui/button.h, ...). The toolkit never allocates; a record
+// must stay in place until removed.
 
 #include <concepts>
 #include <cstddef>
@@ -192,9 +193,12 @@ u8 GUI_ObjButton(guiObject_t *obj, u32 buttons, u32 flags);
 void GUI_HandleInput(int source, int value);
 
 // ---------------------------------------------------------------- touch
-// Touch hit-testing; this build has no touch panel, so nothing is hit.
+// A touch at coords: a press (long_press 0) goes to the first visible object,
+// from the modal object on, whose area holds the point and that takes
+// touches; a long press (1) goes to the pressed object while the point stays
+// on it. 1 when an object took it.
 u8 GUI_CheckTouch(struct touch *coords, u8 long_press);
-// Ends a touch press (unused without a touch panel).
+// The touch panel was released: the pressed object gets its release.
 void GUI_TouchRelease(void);
 
 #endif

@@ -33,6 +33,7 @@ extern guiObject_t *objTOUCHED;     // the object being pressed
 extern guiObject_t *objDIALOG;      // the open dialog
 extern guiObject_t *objModalButton; // the open dialog's default button
 extern guiObject_t *objACTIVE;      // a value selector in editing mode
+extern guiObject_t *objTOUCHHELD;   // the object the touch panel is pressing, or none
 extern u8 FullRedraw;               // FULL_REDRAW
 
 // ---------------------------------------------------------------- widget descriptors
@@ -43,8 +44,14 @@ struct guiWidget {
     void (*draw)(guiObject_t *obj);
     // A navigation button (left, right or enter) on the focused object; 1 when used.
     u8 (*button)(guiObject_t *obj, u32 buttons, s8 press_type);
+    // Whether the object takes touches now (absent: whenever it has a touch entry).
+    bool (*touchable)(guiObject_t *obj);
+    // A touch press (0), long press (1) or release (-1) on the object.
+    void (*touch)(guiObject_t *obj, struct touch *coords, s8 press_type);
     // Undoes what the widget holds beyond its list link (handlers, sub-objects).
     void (*remove)(guiObject_t *obj);
+    // The object paints the whole screen whatever its box (the keyboard).
+    bool covers_screen;
 };
 
 extern const guiWidget gui_button_widget;
@@ -61,6 +68,8 @@ extern const guiWidget gui_rect_widget;
 
 // The descriptor of obj's type (an inert one for types without a widget).
 const guiWidget *gui_widget(const guiObject_t *obj);
+// The screen area obj takes: its box, the whole screen for the keyboard.
+struct guiBox gui_object_area(const guiObject_t *obj);
 
 // ---------------------------------------------------------------- shared helpers
 // A style's font number, the "default" style's font standing in for 0.
@@ -80,6 +89,8 @@ guiObject_t *gui_list_of(guiObject_t *obj);
 // The row object the focus moves to inside a list (obj none: entering it), or none.
 guiObject_t *gui_list_next(guiObject_t *list, guiObject_t *obj);
 guiObject_t *gui_list_prev(guiObject_t *list, guiObject_t *obj);
+// Scrolls a list by one row (dir -1, 1) or one window (-2, 2), keeping a focus inside it.
+void gui_list_scroll(guiObject_t *list, int dir);
 // Closes the open dialog as cancelled.
 void gui_dialog_cancel(void);
 // The background of transparent widgets while a dialog is open (also in gui/dialog.h).

@@ -108,8 +108,22 @@ static u8 image_button(guiObject_t *obj, u32 buttons, s8 press_type)
     return GUI_TouchImage((guiImage_t *)obj, nullptr, press_type);
 }
 
+// Only an image with a press callback takes touches.
+static bool image_touchable(guiObject_t *obj)
+{
+    return ((guiImage_t *)obj)->callback != nullptr;
+}
+
+static void image_touch(guiObject_t *obj, struct touch *coords, s8 press_type)
+{
+    GUI_TouchImage((guiImage_t *)obj, coords, press_type);
+}
+
 constexpr guiWidget gui_image_widget = {
     .draw = image_draw,
     .button = image_button,
+    .touchable = image_touchable,
+    .touch = image_touch,
     .remove = nullptr,
+    .covers_screen = false,
 };

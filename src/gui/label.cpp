@@ -125,8 +125,22 @@ static u8 label_button(guiObject_t *obj, u32 buttons, s8 press_type)
     return GUI_TouchLabel((guiLabel_t *)obj, nullptr, press_type);
 }
 
+// Only a label with a press callback takes touches.
+static bool label_touchable(guiObject_t *obj)
+{
+    return ((guiLabel_t *)obj)->pressCallback != nullptr;
+}
+
+static void label_touch(guiObject_t *obj, struct touch *coords, s8 press_type)
+{
+    GUI_TouchLabel((guiLabel_t *)obj, coords, press_type);
+}
+
 constexpr guiWidget gui_label_widget = {
     .draw = label_draw,
     .button = label_button,
+    .touchable = label_touchable,
+    .touch = label_touch,
     .remove = nullptr,
+    .covers_screen = false,
 };

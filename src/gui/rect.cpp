@@ -40,5 +40,8 @@ static void rect_draw(guiObject_t *obj)
 constexpr guiWidget gui_rect_widget = {
     .draw = rect_draw,
     .button = nullptr,
+    .touchable = nullptr,
+    .touch = nullptr,
     .remove = nullptr,
+    .covers_screen = false,
 };

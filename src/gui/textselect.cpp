@@ -249,8 +249,16 @@ static u8 textselect_button(guiObject_t *obj, u32 buttons, s8 press_type)
     return 1;
 }
 
+static void textselect_touch(guiObject_t *obj, struct touch *coords, s8 press_type)
+{
+    GUI_TouchTextSelect((guiTextSelect_t *)obj, coords, press_type);
+}
+
 constexpr guiWidget gui_textselect_widget = {
     .draw = textselect_draw,
     .button = textselect_button,
+    .touchable = nullptr,
+    .touch = textselect_touch,
     .remove = nullptr,
+    .covers_screen = false,
 };
