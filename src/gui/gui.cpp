@@ -9,6 +9,7 @@
 
 #include "buttons.h"
 #include "gui/gui_private.h"
+#include "misc.h"
 
 #define BACKGROUND_FILE "media/backgrnd.pbm"
 
@@ -55,7 +56,17 @@ static struct touch touch_coords;   // where the touch panel was last pressed
 
 // ---------------------------------------------------------------- widget table
 // Types without a widget (UnknownGUI, CheckBox, Dropdown): neither drawn nor pressed.
-static constexpr guiWidget no_widget = {};
+static constexpr guiWidget no_widget = {
+    .kind = "unknown",
+    .draw = nullptr,
+    .button = nullptr,
+    .touchable = nullptr,
+    .touch = nullptr,
+    .remove = nullptr,
+    .text = nullptr,
+    .disabled = nullptr,
+    .covers_screen = false,
+};
 
 struct WidgetEntry {
     GUIType type;
@@ -104,12 +115,6 @@ const guiWidget *gui_widget(const guiObject_t *obj)
     return obj->Type < NUM_GUITYPES ? widgets[obj->Type] : &no_widget;
 }
 
-struct guiBox gui_object_area(const guiObject_t *obj)
-{
-    if (gui_widget(obj)->covers_screen)
-        return {0, 0, LCD_WIDTH, LCD_HEIGHT};
-    return obj->box;
-}
 
 // ---------------------------------------------------------------- helpers
 static bool is_visible_selectable(const guiObject_t *obj)
@@ -128,6 +133,12 @@ void gui_text_size(u8 font, const char *str, u16 *w, u16 *h)
 {
     LCD_SetFont(gui_font(font));
     LCD_GetStringDimensions((const u8 *)(str ? str : ""), w, h);
+}
+
+void gui_copy_text(char *buf, int len, const char *str)
+{
+    if (len > 0)
+        strlcpy(buf, str ? str : "", (size_t)len);
 }
 
 // ---------------------------------------------------------------- object list
@@ -558,9 +569,9 @@ u32 GUI_GetRemappedButtons(void)
 }
 
 // ---------------------------------------------------------------- touch
-static bool area_holds(const guiObject_t *obj, const struct touch *coords)
+static bool area_holds(guiObject_t *obj, const struct touch *coords)
 {
-    const struct guiBox area = gui_object_area(obj);
+    const struct guiBox area = GUI_ObjectArea(obj);
     return coords->x >= area.x && coords->x < area.x + area.width && coords->y >= area.y &&
            coords->y < area.y + area.height;
 }
@@ -622,6 +633,58 @@ void GUI_TouchRelease(void)
         objTOUCHED = nullptr;
         OBJ_SET_DIRTY(obj);
     }
+}
+
+// ---------------------------------------------------------------- describing the screen
+static void walk(guiObject_t *list, void (*cb)(guiObject_t *obj, void *data), void *data)
+{
+    for (guiObject_t *o = list; o; o = o->next) {
+        if (OBJ_IS_HIDDEN(o))
+            continue;
+        cb(o, data);
+        walk(gui_list_rows(o), cb, data);
+    }
+}
+
+void GUI_WalkObjects(void (*cb)(guiObject_t *obj, void *data), void *data)
+{
+    // A modal object that paints the whole screen hides everything before it.
+    guiObject_t *modal = GUI_IsModal();
+    walk(modal && gui_widget(modal)->covers_screen ? modal : objHEAD, cb, data);
+}
+
+const char *GUI_ObjectKind(guiObject_t *obj)
+{
+    return gui_widget(obj)->kind;
+}
+
+void GUI_ObjectText(guiObject_t *obj, char *buf, int len)
+{
+    if (len <= 0)
+        return;
+    buf[0] = '\0';
+    if (const guiWidget *w = gui_widget(obj); w->text)
+        w->text(obj, buf, len);
+}
+
+u8 GUI_ObjectFlags(guiObject_t *obj)
+{
+    const guiWidget *w = gui_widget(obj);
+    u8 flags = 0;
+    if (obj == objSELECTED)
+        flags |= GUI_OBJ_SELECTED;
+    if (w->disabled && w->disabled(obj))
+        flags |= GUI_OBJ_DISABLED;
+    if (obj->flags & OBJFLAG_MODAL)
+        flags |= GUI_OBJ_MODAL;
+    return flags;
+}
+
+struct guiBox GUI_ObjectArea(guiObject_t *obj)
+{
+    if (gui_widget(obj)->covers_screen)
+        return {0, 0, LCD_WIDTH, LCD_HEIGHT};
+    return obj->box;
 }
 
 void GUI_ResetForTest(void)

@@ -417,12 +417,20 @@ static void keyboard_touch(guiObject_t *obj, struct touch *coords, s8 press_type
     GUI_TouchKeyboard((guiKeyboard_t *)obj, coords, press_type);
 }
 
+static void keyboard_text(guiObject_t *obj, char *buf, int len)
+{
+    gui_copy_text(buf, len, ((guiKeyboard_t *)obj)->text);
+}
+
 // The keyboard paints the whole screen, so it takes touches anywhere.
 constexpr guiWidget gui_keyboard_widget = {
+    .kind = "keyboard",
     .draw = keyboard_draw,
     .button = nullptr,
     .touchable = nullptr,
     .touch = keyboard_touch,
     .remove = keyboard_remove,
+    .text = keyboard_text,
+    .disabled = nullptr,
     .covers_screen = true,
 };

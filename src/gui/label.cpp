@@ -136,11 +136,20 @@ static void label_touch(guiObject_t *obj, struct touch *coords, s8 press_type)
     GUI_TouchLabel((guiLabel_t *)obj, coords, press_type);
 }
 
+static void label_text(guiObject_t *obj, char *buf, int len)
+{
+    guiLabel_t *label = (guiLabel_t *)obj;
+    gui_copy_text(buf, len, label->strCallback ? label->strCallback(obj, label->cb_data) : (const char *)label->cb_data);
+}
+
 constexpr guiWidget gui_label_widget = {
+    .kind = "label",
     .draw = label_draw,
     .button = label_button,
     .touchable = label_touchable,
     .touch = label_touch,
     .remove = nullptr,
+    .text = label_text,
+    .disabled = nullptr,
     .covers_screen = false,
 };

@@ -391,10 +391,13 @@ static void scrollable_remove(guiObject_t *obj)
 }
 
 constexpr guiWidget gui_scrollable_widget = {
+    .kind = "scrollable",
     .draw = scrollable_draw,
     .button = nullptr,
     .touchable = nullptr,
     .touch = nullptr,
     .remove = scrollable_remove,
+    .text = nullptr,
+    .disabled = nullptr,
     .covers_screen = false,
 };

@@ -147,10 +147,13 @@ static void scrollbar_touch(guiObject_t *obj, struct touch *coords, s8 press_typ
 }
 
 constexpr guiWidget gui_scrollbar_widget = {
+    .kind = "scrollbar",
     .draw = scrollbar_draw,
     .button = nullptr,
     .touchable = nullptr,
     .touch = scrollbar_touch,
     .remove = scrollbar_remove,
+    .text = nullptr,
+    .disabled = nullptr,
     .covers_screen = false,
 };

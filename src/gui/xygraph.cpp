@@ -129,10 +129,13 @@ static void xygraph_touch(guiObject_t *obj, struct touch *coords, s8 press_type)
 }
 
 constexpr guiWidget gui_xygraph_widget = {
+    .kind = "xygraph",
     .draw = xygraph_draw,
     .button = nullptr,
     .touchable = xygraph_touchable,
     .touch = xygraph_touch,
     .remove = nullptr,
+    .text = nullptr,
+    .disabled = nullptr,
     .covers_screen = false,
 };
