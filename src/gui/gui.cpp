@@ -81,13 +81,15 @@ void gui_widget_table_lacks_a_type_or_repeats_one();
 static consteval std::array<const guiWidget *, NUM_GUITYPES> make_widget_table(std::initializer_list<WidgetEntry> entries)
 {
     std::array<const guiWidget *, NUM_GUITYPES> table{};
+    bool given[NUM_GUITYPES] = {};
     for (const WidgetEntry &e : entries) {
-        if (e.type >= NUM_GUITYPES || table[e.type] || !e.widget)
+        if (e.type >= NUM_GUITYPES || given[e.type])
             gui_widget_table_lacks_a_type_or_repeats_one();
+        given[e.type] = true;
         table[e.type] = e.widget;
     }
-    for (const guiWidget *w : table) {
-        if (!w)
+    for (bool g : given) {
+        if (!g)
             gui_widget_table_lacks_a_type_or_repeats_one();
     }
     return table;
