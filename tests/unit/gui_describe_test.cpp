@@ -31,15 +31,19 @@ std::string describe(guiObject_t *obj)
     GUI_ObjectText(obj, text, sizeof(text));
     const struct guiBox b = GUI_ObjectArea(obj);
     const u8 f = GUI_ObjectFlags(obj);
-    std::string flags;
+    char flags[32] = "";
     for (auto [bit, name] : {std::pair{GUI_OBJ_SELECTED, "selected"}, std::pair{GUI_OBJ_DISABLED, "disabled"},
                              std::pair{GUI_OBJ_MODAL, "modal"}}) {
-        if (f & bit)
-            flags += (flags.empty() ? "" : ",") + std::string(name);
+        if (f & bit) {
+            if (flags[0])
+                strcat(flags, ",");
+            strcat(flags, name);
+        }
     }
-    return std::string(GUI_ObjectKind(obj)) + " " + std::to_string(b.x) + " " + std::to_string(b.y) + " " +
-           std::to_string(b.width) + " " + std::to_string(b.height) + " " + (flags.empty() ? "-" : flags) + " \"" +
-           text + "\"";
+    char line[128];
+    snprintf(line, sizeof(line), "%s %d %d %d %d %s \"%s\"", GUI_ObjectKind(obj), b.x, b.y, b.width, b.height,
+             flags[0] ? flags : "-", text);
+    return line;
 }
 
 std::vector<std::string> screen()
