@@ -52,8 +52,8 @@ protected:
     // Sets key=value in tx.ini (adding the key when missing), before start().
     void set_tx(const std::string &key, const std::string &value);
 
-    // Powers on: start-up as the firmware does it, then the splash page is
-    // passed (with `skip_splash`) so the test begins on the main page.
+    // Powers on: start-up as the firmware does it; with skip_splash the test
+    // begins on the main page (a start-up dialog is answered with OK).
     void start(bool skip_splash = true);
     // Lets ms milliseconds pass, running the event loop as the firmware does.
     void run(u32 ms);
