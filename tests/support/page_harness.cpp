@@ -30,6 +30,7 @@ namespace page_test {
 namespace {
 constexpr u32 PASS_MS = 10;     // long enough for at least one event-loop pass
 constexpr u32 SPLASH_MAX_MS = 10000;
+constexpr u32 TOUCH_HOLD_MS = 110;
 
 std::string fs_path(const std::string &dir, const std::string &path)
 {
@@ -196,7 +197,9 @@ void PageTest::touch_up()
 
 void PageTest::touch(int x, int y)
 {
+    // As the `touch` command: held over a whole page tick.
     touch_down(x, y);
+    run(TOUCH_HOLD_MS);
     touch_up();
 }
 
