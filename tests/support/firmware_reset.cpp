@@ -74,7 +74,7 @@ void test_reset_gui(void)
     GUI_HandleButtons(0);
     GUI_HandleModalButtons(0);
     GUI_SelectionNotify(nullptr);
-    objHEAD = objSELECTED = objTOUCHED = objDIALOG = objModalButton = objACTIVE = nullptr;
+    objHEAD = objSELECTED = objTOUCHED = objDIALOG = objModalButton = objACTIVE = objTOUCHHELD = nullptr;
     FullRedraw = REDRAW_ONLY_DIRTY;
 }
 
