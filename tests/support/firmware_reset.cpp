@@ -28,6 +28,7 @@
 #include "telemetry_private.h"
 #include "timer.h"
 #include "timer_private.h"
+#include "touch_private.h"
 
 namespace {
 
@@ -115,6 +116,7 @@ void test_reset_firmware(void)
     last_trim_music_time = 0;
     BUTTON_Reset();
     test_reset_input_changes();
+    memset(&touch_panel, 0, sizeof(touch_panel));
     test_reset_gui();
     PAGE_SetModal(0);
     memset(&gui_objs, 0, sizeof(gui_objs));

@@ -10,7 +10,7 @@
 // The transmitter as after power-on with no files: default transmitter
 // settings and module wiring, the default model, centred controls and no
 // buttons held, the manual clock at 0 with nothing armed, and cleared: the
-// mixer, button chain, change detection, GUI object system, the pages'
+// mixer, button chain, change detection, touch panel, GUI object system, the pages'
 // shared widget and state records (no page modal; PAGE_Init enters the first
 // page), the font table (no font named, none selected), timers, telemetry
 // and its alarms, battery monitor, dimmer, the music player (silent, nothing
