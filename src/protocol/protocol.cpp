@@ -29,6 +29,7 @@ const u8 AETRG[PROTO_MAP_LEN] = {INP_AILERON, INP_ELEVATOR, INP_THROTTLE, INP_RU
 
 const char *const ProtocolNames[PROTOCOL_COUNT] = {"None", PROTOCOL_TABLE(PROTOCOL_NAME_ROW)};
 const u8 *const ProtocolChannelMap[PROTOCOL_COUNT] = {NO_ORDER, PROTOCOL_TABLE(PROTOCOL_ORDER_ROW)};
+// The handler PROTOCOL_Load picks for each protocol number (module state, see protocol_private.h).
 ProtoCmdsFn protocol_cmds[PROTOCOL_COUNT] = {nullptr, PROTOCOL_TABLE(PROTOCOL_HANDLER_ROW)};
 
 namespace {

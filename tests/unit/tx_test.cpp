@@ -172,6 +172,26 @@ TEST_F(TxFile, SavingWithNothingChangedWritesNothing)
     EXPECT_EQ(read_file("tx.ini"), "volume=3\n");
 }
 
+// The --model start option: the transmitter starts on the model asked for,
+// tx.ini is not rewritten for that alone, and only the next load takes it.
+TEST_F(TxFile, StartModelActsAsIfTxIniNamedItAndLeavesTheFileAlone)
+{
+    write_file("tx.ini", "current_model=2\n; the user's note\n");
+    CONFIG_SetStartModel(7);
+    CONFIG_LoadTx();
+    EXPECT_EQ(Transmitter.current_model, 7);
+    CONFIG_SaveTxIfNeeded();
+    EXPECT_EQ(read_file("tx.ini"), "current_model=2\n; the user's note\n");
+    CONFIG_LoadTx();
+    EXPECT_EQ(Transmitter.current_model, 2);
+    // Another setting changed later is saved with the model in use.
+    CONFIG_SetStartModel(7);
+    CONFIG_LoadTx();
+    Transmitter.volume = 3;
+    CONFIG_SaveTxIfNeeded();
+    EXPECT_NE(read_file("tx.ini").find("current_model=7\n"), std::string::npos);
+}
+
 TEST_F(TxFile, ChangeUndoneBeforeTheSavePointLeavesTheFileAlone)
 {
     write_file("tx.ini", "volume=3\n");
