@@ -7,8 +7,9 @@
 
 set -u
 
-WIN_MAIN_GEOMETRY=660x383   # the emulator window
-IMAGE_YPOS=71                # the screen's top row in the window
+WIN_MAIN_GEOMETRY=${WIN_MAIN_GEOMETRY:-660x383}   # the emulator window (at zoom 1)
+IMAGE_YPOS=71                # the screen's top row in the window (at zoom 1)
+WIN_SCREEN=${WIN_SCREEN:-1024x768}                 # the X server's screen: zoom 1 fits, 2 does not
 
 win_fail() {
     echo "FAIL: $*" >&2
@@ -40,7 +41,7 @@ win_setup() {
     cc -O1 -o "$WIN_TMP/wm_close" "$SRC/tests/window/wm_close.c" -lX11 || win_fail "cannot build wm_close"
 
     # The server picks a free display number and writes it to fd 3.
-    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$WIN_TMP/display" 2>"$WIN_TMP/xvfb.log" &
+    Xvfb -displayfd 3 -screen 0 "${WIN_SCREEN}x24" -nolisten tcp 3>"$WIN_TMP/display" 2>"$WIN_TMP/xvfb.log" &
     XVFB_PID=$!
     local i
     for i in $(seq 100); do

@@ -25,13 +25,13 @@
 // ---------------------------------------------------------------- constants
 namespace {
 
-constexpr int PANEL_W = 520;
+constexpr int PANEL_W = 580;
 constexpr int HEAD_H = 26;
 constexpr int ROW_H = 22;
 constexpr int MAX_VISIBLE_ROWS = 16;
 constexpr int ENTRY_X = 130, ENTRY_W = 90;
 constexpr int SLIDER_X = 228, SLIDER_W = 170;
-constexpr int TEXT_X = 404, TEXT_W = 106;
+constexpr int TEXT_X = 404, TEXT_W = 150;
 constexpr int FIELD_H = 20;
 constexpr int TEXT_SIZE = 12;
 constexpr int NAME_LEN = 32;
@@ -118,6 +118,21 @@ void range_of(int id, s32 *min, s32 *max)
     }
 }
 
+// The raw value the store holds for id, as a protocol put it there.
+s32 stored_value(int id)
+{
+    switch (id) {
+    case TELEM_GPS_LAT: return Telemetry.gps.latitude;
+    case TELEM_GPS_LONG: return Telemetry.gps.longitude;
+    case TELEM_GPS_ALT: return Telemetry.gps.altitude;
+    case TELEM_GPS_SPEED: return (s32)Telemetry.gps.velocity;
+    case TELEM_GPS_TIME: return (s32)Telemetry.gps.time;
+    case TELEM_GPS_SATCOUNT: return Telemetry.gps.satcount;
+    case TELEM_GPS_HEADING: return Telemetry.gps.heading;
+    default: return id > 0 && id < TELEM_NUM_VALUES ? Telemetry.value[id] : 0;
+    }
+}
+
 void show_row(Row &r)
 {
     snprintf(r.number, sizeof(r.number), "%d", (int)r.value);
@@ -162,7 +177,7 @@ void add_row(int id, int y)
     Row &r = rows[row_count++];
     r = Row{};
     r.id = id;
-    r.value = TELEMETRY_GetValue(id);
+    r.value = stored_value(id);
     if (id >= TELEM_GPS_LAT)
         TELEMETRY_ShortName(r.name, id);
     else
@@ -208,7 +223,8 @@ void build()
     panel->redraw();
 }
 
-// Every half second while open: the live values are sent again, and a
+// Every half second while open: the live values are sent again, the other
+// rows follow what the protocol stores (unless being typed into), and a
 // change of telemetry type (another model) rebuilds the rows.
 void feed(void *)
 {
@@ -219,8 +235,13 @@ void feed(void *)
     } else {
         for (int i = 0; i < row_count; i++) {
             Row &r = rows[i];
-            if (r.live)
+            if (r.live) {
                 TELEMETRY_StoreValue(r.id, r.value);
+            } else if (Fl::focus() != r.entry && stored_value(r.id) != r.value) {
+                r.value = stored_value(r.id);
+                show_row(r);
+                continue;
+            }
             char text[TELEM_VALUE_STR_LEN];
             TELEMETRY_GetValueStr(text, r.id);
             if (strcmp(text, r.shown) != 0) {
