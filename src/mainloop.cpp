@@ -17,6 +17,7 @@
 #include "misc.h"
 #include "mixer.h"
 #include "gui/gui.h"
+#include "gui/theme.h"
 #include "protocol/protocol.h"
 #include "screen/lcd.h"
 #include "target.h"

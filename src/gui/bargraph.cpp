@@ -1,7 +1,8 @@
 // Bar graphs (a bar growing right or up) and trim markers on a scale.
 #include <cstring>
 
-#include "gui/gui.h"
+#include "gui/bargraph.h"
+
 #include "gui/gui_private.h"
 
 #define MARKER_SIZE 7
@@ -105,3 +106,15 @@ void GUI_DrawBarGraph(guiBarGraph_t *graph)
         break;
     }
 }
+
+// ---------------------------------------------------------------- descriptor
+static void bargraph_draw(guiObject_t *obj)
+{
+    GUI_DrawBarGraph((guiBarGraph_t *)obj);
+}
+
+constexpr guiWidget gui_bargraph_widget = {
+    .draw = bargraph_draw,
+    .button = nullptr,
+    .remove = nullptr,
+};

@@ -1,7 +1,8 @@
 // Image buttons (a strip with the normal and the pressed look) and icons.
 #include <cstring>
 
-#include "gui/gui.h"
+#include "gui/button.h"
+
 #include "gui/gui_private.h"
 
 #define BUTTON_ENABLED 0x01
@@ -106,3 +107,24 @@ u16 GUI_ButtonHeight(enum ButtonType type)
     const struct ImageMap *map = button_strip(type);
     return map ? map->height : 0;
 }
+
+// ---------------------------------------------------------------- descriptor
+static void button_draw(guiObject_t *obj)
+{
+    GUI_DrawButton((guiButton_t *)obj);
+}
+
+// Enter presses the button: it becomes the touched object (drawn pressed).
+static u8 button_button(guiObject_t *obj, u32 buttons, s8 press_type)
+{
+    if (!(buttons & GUI_BUT_ENTER))
+        return 0;
+    objTOUCHED = obj;
+    return GUI_TouchButton((guiButton_t *)obj, press_type);
+}
+
+constexpr guiWidget gui_button_widget = {
+    .draw = button_draw,
+    .button = button_button,
+    .remove = nullptr,
+};

@@ -1,7 +1,8 @@
 // Images: a window of an image file, optionally pressable.
 #include <cstring>
 
-#include "gui/gui.h"
+#include "gui/image.h"
+
 #include "gui/gui_private.h"
 #include "misc.h"
 
@@ -91,3 +92,24 @@ void GUI_ReplaceImage(guiImage_t *image, const char *file, u16 x_off, u16 y_off)
 {
     change_image(image, file, x_off, y_off, true);
 }
+
+// ---------------------------------------------------------------- descriptor
+static void image_draw(guiObject_t *obj)
+{
+    GUI_DrawImage((guiImage_t *)obj);
+}
+
+// Enter presses the image: it becomes the touched object and gets its press handler.
+static u8 image_button(guiObject_t *obj, u32 buttons, s8 press_type)
+{
+    if (!(buttons & GUI_BUT_ENTER))
+        return 0;
+    objTOUCHED = obj;
+    return GUI_TouchImage((guiImage_t *)obj, nullptr, press_type);
+}
+
+constexpr guiWidget gui_image_widget = {
+    .draw = image_draw,
+    .button = image_button,
+    .remove = nullptr,
+};

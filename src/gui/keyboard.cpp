@@ -3,7 +3,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "gui/gui.h"
+#include "gui/keyboard.h"
+
 #include "gui/gui_private.h"
 #include "misc.h"
 
@@ -329,3 +330,20 @@ guiObject_t *GUI_CreateKeyboard(guiKeyboard_t *keyboard, enum KeyboardType type,
                             press_cb, keyboard);
     return obj;
 }
+
+// ---------------------------------------------------------------- descriptor
+static void keyboard_draw(guiObject_t *obj)
+{
+    GUI_DrawKeyboard((guiKeyboard_t *)obj);
+}
+
+static void keyboard_remove(guiObject_t *obj)
+{
+    BUTTON_UnregisterCallback(&((guiKeyboard_t *)obj)->action);
+}
+
+constexpr guiWidget gui_keyboard_widget = {
+    .draw = keyboard_draw,
+    .button = nullptr,
+    .remove = keyboard_remove,
+};

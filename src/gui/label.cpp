@@ -1,7 +1,8 @@
 // Text labels and the text-box painter that other widgets and pages share.
 #include <cstring>
 
-#include "gui/gui.h"
+#include "gui/label.h"
+
 #include "gui/gui_private.h"
 
 guiObject_t *GUI_CreateLabelBox(guiLabel_t *label, u16 x, u16 y, u16 width, u16 height,
@@ -108,3 +109,24 @@ void GUI_DrawLabelHelper(u16 x, u16 y, u16 width, u16 height, const char *str,
     LCD_SetFontColor(color);
     LCD_PrintStringXY((unsigned)tx, (unsigned)ty, str);
 }
+
+// ---------------------------------------------------------------- descriptor
+static void label_draw(guiObject_t *obj)
+{
+    GUI_DrawLabel((guiLabel_t *)obj);
+}
+
+// Enter presses the label: it becomes the touched object and gets its press handler.
+static u8 label_button(guiObject_t *obj, u32 buttons, s8 press_type)
+{
+    if (!(buttons & GUI_BUT_ENTER))
+        return 0;
+    objTOUCHED = obj;
+    return GUI_TouchLabel((guiLabel_t *)obj, nullptr, press_type);
+}
+
+constexpr guiWidget gui_label_widget = {
+    .draw = label_draw,
+    .button = label_button,
+    .remove = nullptr,
+};

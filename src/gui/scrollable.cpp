@@ -3,7 +3,8 @@
 // row and the window scrolls as it leaves the view.
 #include <cstring>
 
-#include "gui/gui.h"
+#include "gui/scrollable.h"
+
 #include "gui/gui_private.h"
 
 #define SCROLLBAR_WIDTH 16
@@ -216,12 +217,6 @@ void GUI_RemoveScrollableObjs(guiScrollable_t *scrollable)
     scrollable->head = nullptr;
 }
 
-void gui_remove_scrollable(guiScrollable_t *scrollable)
-{
-    GUI_RemoveScrollableObjs(scrollable);
-    GUI_RemoveObj(&scrollable->scrollbar.header);
-}
-
 guiObject_t *GUI_ScrollableGetNextSelectable(guiScrollable_t *scrollable, guiObject_t *obj)
 {
     int row, col;
@@ -320,3 +315,45 @@ u8 GUI_ScrollableVisibleRows(guiScrollable_t *scrollable)
 {
     return scrollable->visible_rows;
 }
+
+// ---------------------------------------------------------------- hooks for the object system
+guiObject_t *gui_list_rows(guiObject_t *obj)
+{
+    return obj->Type == Scrollable ? ((guiScrollable_t *)obj)->head : nullptr;
+}
+
+guiObject_t *gui_list_of(guiObject_t *obj)
+{
+    guiScrollable_t *list = GUI_FindScrollableParent(obj);
+    return list ? &list->header : nullptr;
+}
+
+guiObject_t *gui_list_next(guiObject_t *list, guiObject_t *obj)
+{
+    return GUI_ScrollableGetNextSelectable((guiScrollable_t *)list, obj);
+}
+
+guiObject_t *gui_list_prev(guiObject_t *list, guiObject_t *obj)
+{
+    return GUI_ScrollableGetPrevSelectable((guiScrollable_t *)list, obj);
+}
+
+// ---------------------------------------------------------------- descriptor
+static void scrollable_draw(guiObject_t *obj)
+{
+    GUI_DrawScrollable((guiScrollable_t *)obj);
+}
+
+// The list takes its row objects and its scrollbar with it.
+static void scrollable_remove(guiObject_t *obj)
+{
+    guiScrollable_t *scrollable = (guiScrollable_t *)obj;
+    GUI_RemoveScrollableObjs(scrollable);
+    GUI_RemoveObj(&scrollable->scrollbar.header);
+}
+
+constexpr guiWidget gui_scrollable_widget = {
+    .draw = scrollable_draw,
+    .button = nullptr,
+    .remove = scrollable_remove,
+};

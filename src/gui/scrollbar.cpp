@@ -1,7 +1,8 @@
 // The scrollbar: two arrows and a thumb showing a position among num_items.
 #include <cstring>
 
-#include "gui/gui.h"
+#include "gui/scrollbar.h"
+
 #include "gui/gui_private.h"
 
 #define BAR_WIDTH 16
@@ -73,3 +74,20 @@ void GUI_DrawScrollbar(guiScrollbar_t *scrollbar)
     const int thumb_y = b->y + BAR_WIDTH + scrollbar->cur_pos * travel / (scrollbar->num_items - 1);
     LCD_FillRect(b->x, (u16)thumb_y, BAR_WIDTH, THUMB_HEIGHT, Display.scrollbar.fg_color);
 }
+
+// ---------------------------------------------------------------- descriptor
+static void scrollbar_draw(guiObject_t *obj)
+{
+    GUI_DrawScrollbar((guiScrollbar_t *)obj);
+}
+
+static void scrollbar_remove(guiObject_t *obj)
+{
+    BUTTON_UnregisterCallback(&((guiScrollbar_t *)obj)->action);
+}
+
+constexpr guiWidget gui_scrollbar_widget = {
+    .draw = scrollbar_draw,
+    .button = nullptr,
+    .remove = scrollbar_remove,
+};

@@ -1,7 +1,8 @@
 // XY graphs: a function plotted over a range, with grid, axes and marked points.
 #include <cstring>
 
-#include "gui/gui.h"
+#include "gui/xygraph.h"
+
 #include "gui/gui_private.h"
 
 #define POINT_HALF 2
@@ -107,3 +108,15 @@ u8 GUI_TouchXYGraph(guiXYGraph_t *graph, struct touch *coords, u8 long_press)
         OBJ_SET_DIRTY(&graph->header);
     return 1;
 }
+
+// ---------------------------------------------------------------- descriptor
+static void xygraph_draw(guiObject_t *obj)
+{
+    GUI_DrawXYGraph((guiXYGraph_t *)obj);
+}
+
+constexpr guiWidget gui_xygraph_widget = {
+    .draw = xygraph_draw,
+    .button = nullptr,
+    .remove = nullptr,
+};

@@ -4,6 +4,8 @@
 
 #include "buttons.h"
 #include "gui/gui_private.h"
+#include "gui/label.h"
+#include "gui/rect.h"
 #include "support/gui_demo.h"
 
 using namespace gui_test;

@@ -251,46 +251,100 @@ void release(const Key &k)
     }
 }
 
+// ---------------------------------------------------------------- commands
+// One handler per command; it gets the argument text (trimmed, possibly empty).
+// A handler reports a bad argument with report() and may start a wait.
+
+void cmd_key(char *arg)
+{
+    Key k;
+    if (!parse_key(arg, k))
+        report("bad key", arg);
+    else
+        press(k, true);
+}
+
+void cmd_down(char *arg)
+{
+    Key k;
+    if (!parse_key(arg, k))
+        report("bad key", arg);
+    else
+        press(k, false);
+}
+
+void cmd_up(char *arg)
+{
+    Key k;
+    if (!parse_key(arg, k))
+        report("bad key", arg);
+    else
+        release(k);
+}
+
+void cmd_wait(char *arg)
+{
+    u32 ms;
+    if (!parse_ms(arg, ms)) {
+        report("bad time", arg);
+        return;
+    }
+    runner.until = CLOCK_getms() + ms;
+    runner.wait = Wait::TIMED;
+}
+
+void cmd_screenshot(char *arg)
+{
+    if (!arg[0])
+        report("missing file name for", "screenshot");
+    else
+        take_screenshot(arg);
+}
+
+void cmd_channels(char *)
+{
+    print_channels();
+}
+
+void cmd_inputs(char *)
+{
+    print_inputs();
+}
+
+void cmd_power_off(char *)
+{
+    power_off();
+}
+
+struct Command {
+    const char *name;
+    void (*run)(char *arg);
+};
+// Adding a command: write its handler above and add its row here.
+constexpr Command commands[] = {
+    {"key", cmd_key},
+    {"down", cmd_down},
+    {"up", cmd_up},
+    {"wait", cmd_wait},
+    {"screenshot", cmd_screenshot},
+    {"channels", cmd_channels},
+    {"inputs", cmd_inputs},
+    {"power-off", cmd_power_off},
+};
+
 // Runs one command line.
 void run_command(char *line)
 {
     char *cmd, *arg;
     if (!split(line, cmd, arg))
         return;
-    Key k;
-    u32 ms;
-    if (strcmp(cmd, "key") == 0 || strcmp(cmd, "down") == 0 || strcmp(cmd, "up") == 0) {
-        if (!parse_key(arg, k)) {
-            report("bad key", arg);
+    for (const Command &c : commands) {
+        if (strcmp(cmd, c.name) == 0) {
+            c.run(arg);
             return;
         }
-        if (cmd[0] == 'k')
-            press(k, true);
-        else if (cmd[0] == 'd')
-            press(k, false);
-        else
-            release(k);
-    } else if (strcmp(cmd, "wait") == 0) {
-        if (!parse_ms(arg, ms)) {
-            report("bad time", arg);
-            return;
-        }
-        runner.until = CLOCK_getms() + ms;
-        runner.wait = Wait::TIMED;
-    } else if (strcmp(cmd, "screenshot") == 0) {
-        if (!arg[0])
-            report("missing file name for", cmd);
-        else
-            take_screenshot(arg);
-    } else if (strcmp(cmd, "channels") == 0) {
-        print_channels();
-    } else if (strcmp(cmd, "inputs") == 0) {
-        print_inputs();
-    } else if (strcmp(cmd, "power-off") == 0) {
-        power_off();
-    } else {
-        report("unknown command", cmd);
     }
+    report("unknown command", cmd);
 }
 
 // Whether the current wait is over (and what follows from it).
