@@ -86,7 +86,6 @@ TEST_F(Gamepad, PluggingAndUnpluggingEachPrintOneLine)
     EXPECT_EQ(GAMEPAD_PollInterval(), 10u);
     EXPECT_EQ(unplug(), "Gamepad disconnected: Virtual Controller\n");
     EXPECT_EQ(GAMEPAD_Count(), 0);
-    EXPECT_EQ(GAMEPAD_PollInterval(), 500u);
     SDL_JoystickClose(joy);
     joy = nullptr;
     EXPECT_EQ(plug(SDL_JOYSTICK_TYPE_FLIGHT_STICK, 4, 8), "Gamepad connected: Virtual Flight Stick (joystick)\n");
@@ -122,6 +121,26 @@ INSTANTIATE_TEST_SUITE_P(Table, GamepadModes,
                                          ModeCase{MODE_2, INP_THROTTLE, INP_ELEVATOR, INP_RUDDER, INP_AILERON},
                                          ModeCase{MODE_3, INP_ELEVATOR, INP_THROTTLE, INP_AILERON, INP_RUDDER},
                                          ModeCase{MODE_4, INP_THROTTLE, INP_ELEVATOR, INP_AILERON, INP_RUDDER}));
+
+TEST_F(Gamepad, ReadingsComeOftenWhileInUseAndSeldomWhileStillOrUnplugged)
+{
+    EXPECT_EQ(GAMEPAD_PollInterval(), 500u);
+    plug();
+    EXPECT_EQ(GAMEPAD_PollInterval(), 10u);   // just plugged in
+    CLOCK_AdvanceMs(999);
+    EXPECT_EQ(GAMEPAD_PollInterval(), 10u);
+    CLOCK_AdvanceMs(1);
+    EXPECT_EQ(GAMEPAD_PollInterval(), 50u);   // a second still
+    EXPECT_EQ(GAMEPAD_Poll(), 0);
+    EXPECT_EQ(GAMEPAD_PollInterval(), 50u);
+    SDL_JoystickSetVirtualAxis(joy, LEFTX, 1000);
+    EXPECT_EQ(GAMEPAD_Poll(), 1);
+    EXPECT_EQ(GAMEPAD_PollInterval(), 10u);   // moved: in use again
+    SDL_JoystickSetVirtualButton(joy, BUTTON_A, 1);
+    EXPECT_EQ(GAMEPAD_Poll(), 1);
+    unplug();
+    EXPECT_EQ(GAMEPAD_PollInterval(), 500u);
+}
 
 TEST_F(Gamepad, AnAxisMovesItsControlThroughTheWholeIntegerRange)
 {

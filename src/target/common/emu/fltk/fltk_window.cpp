@@ -13,6 +13,7 @@
 #include <FL/fl_ask.H>
 #include <FL/fl_draw.H>
 #include <FL/x.H>
+#include <poll.h>
 #include <unistd.h>
 
 #include <climits>
@@ -224,11 +225,13 @@ void save_controls()
 
 #ifdef HAVE_HOST_SDL
 u32 next_gamepad_poll;
+bool gamepad_changed;   // a device changed a control since the last look
 
 // Timeout callback: reads the devices and sets itself again.
 void gamepad_timer(void *)
 {
-    GAMEPAD_Poll();
+    if (GAMEPAD_Poll())
+        gamepad_changed = true;
     u32 ms = GAMEPAD_PollInterval();
     next_gamepad_poll = CLOCK_getms() + ms;
     Fl::repeat_timeout(ms / 1000.0, gamepad_timer);
@@ -246,20 +249,41 @@ void start_gamepads(const EmuMapping *map)
     Fl::add_timeout(0.0, gamepad_timer);
 }
 
-// How long the idle wait may last so the next device reading comes on time.
-u32 sleep_msec()
+// How long one wait may last (at most `left` ms) so the next device
+// reading comes on time.
+u32 wait_slice(u32 left)
 {
     if (GAMEPAD_Count() == 0)
-        return SLEEP_MSEC;
-    s32 left = (s32)(next_gamepad_poll - CLOCK_getms());
-    return left <= 0 ? 0 : ((u32)left < SLEEP_MSEC ? (u32)left : SLEEP_MSEC);
+        return left;
+    s32 due = (s32)(next_gamepad_poll - CLOCK_getms());
+    return due <= 0 ? 0 : ((u32)due < left ? (u32)due : left);
+}
+
+// Whether the wait should end for the firmware: a device changed something.
+bool take_gamepad_change()
+{
+    bool c = gamepad_changed;
+    gamepad_changed = false;
+    return c;
 }
 #else
-u32 sleep_msec()
+u32 wait_slice(u32 left)
 {
-    return SLEEP_MSEC;
+    return left;
+}
+
+bool take_gamepad_change()
+{
+    return false;
 }
 #endif
+
+// Whether the window's connection has input waiting.
+bool window_input()
+{
+    pollfd p = {ConnectionNumber(fl_display), POLLIN, 0};
+    return poll(&p, 1, 0) > 0;
+}
 
 // ---------------------------------------------------------------- toolkit callbacks
 
@@ -344,13 +368,23 @@ void fltk_sleep()
     // Wait up to 100 ms for window events, as the transmitter's main loop
     // does; the tick flags collected meanwhile are handled by the next pass.
     // The wait is idle in the clock's sense, so the tick never interrupts it.
-    if (!Fl::ready()) {
-        Fl::flush();
-        u32 ms = sleep_msec();
-        if (ms)
-            CLOCK_WaitFd(ConnectionNumber(fl_display), ms);
+    // With a gamepad connected the wait is cut into slices between its
+    // readings; a still gamepad does not end it, one that moved does.
+    u32 start = CLOCK_getms();
+    for (;;) {
+        bool input = Fl::ready();
+        if (!input) {
+            Fl::flush();
+            u32 elapsed = CLOCK_getms() - start;
+            u32 ms = wait_slice(elapsed < SLEEP_MSEC ? SLEEP_MSEC - elapsed : 0);
+            if (ms)
+                CLOCK_WaitFd(ConnectionNumber(fl_display), ms);
+            input = window_input();
+        }
+        Fl::check();
+        if (input || take_gamepad_change() || CLOCK_getms() - start >= SLEEP_MSEC)
+            return;
     }
-    Fl::check();
 }
 
 void fltk_show_screen()

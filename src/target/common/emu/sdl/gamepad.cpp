@@ -10,6 +10,7 @@
 #include "inputs.h"
 #include "misc.h"
 #include "mixer.h"
+#include "target.h"
 #include "target/common/emu/keys.h"
 
 // ---------------------------------------------------------------- constants
@@ -18,8 +19,10 @@ namespace {
 static_assert(SDL_CONTROLLER_AXIS_MAX == EMU_PAD_AXES, "one name per game controller axis");
 static_assert(SDL_CONTROLLER_BUTTON_MAX == EMU_PAD_BUTTONS, "one name per game controller button");
 
-constexpr u32 POLL_MS_CONNECTED = 10;      // 100 readings a second while a device is open
+constexpr u32 POLL_MS_ACTIVE = 10;         // 100 readings a second while a device is in use
+constexpr u32 POLL_MS_STILL = 50;          // a device left alone: its first move is seen within 50 ms
 constexpr u32 POLL_MS_IDLE = 500;          // looking for a device being plugged in
+constexpr u32 STILL_AFTER_MS = 1000;       // in use until it has not moved for a second
 constexpr int NAME_LEN = 64;
 constexpr int EVENT_BATCH = 64;
 constexpr s32 SDL_AXIS_MAX = 32767;
@@ -38,6 +41,8 @@ struct Device {
 
 // ---------------------------------------------------------------- module state
 bool started;
+int changes;             // made by the poll running
+u32 last_change_ms;      // clock time of the last change a device made
 EmuMapping mapping;
 Device devices[GAMEPAD_MAX_DEVICES];
 int open_count;
@@ -110,6 +115,7 @@ void axis_moved(Device &d, int axis, Sint16 raw)
     if (axis < 0 || axis >= count || raw == d.last[axis] || !attached(d))
         return;
     d.last[axis] = raw;
+    changes++;
     bool trigger = d.pad && (axis == SDL_CONTROLLER_AXIS_TRIGGERLEFT || axis == SDL_CONTROLLER_AXIS_TRIGGERRIGHT);
     const EmuTarget &t = d.pad ? mapping.pad_axis[axis] : mapping.joy_axis[axis];
     drive_axis(t, GAMEPAD_AxisValue(raw, trigger));
@@ -120,6 +126,7 @@ void button_changed(Device &d, int button, bool down)
     int count = d.pad ? EMU_PAD_BUTTONS : EMU_JOY_BUTTONS;
     if (button < 0 || button >= count || (down && !attached(d)))
         return;
+    changes++;
     drive_button(d, d.pad ? mapping.pad_button[button] : mapping.joy_button[button], down);
 }
 
@@ -171,6 +178,7 @@ void open_device(int index)
     }
     *slot = d;
     open_count++;
+    changes++;
     tfp_printf("Gamepad connected: %s (%s)\n", d.name, d.pad ? "game controller" : "joystick");
 }
 
@@ -190,6 +198,7 @@ void close_device(Device &d, bool announce)
     d = Device{};
     d.id = -1;
     open_count--;
+    changes++;
 }
 
 void handle(const SDL_Event &e)
@@ -260,10 +269,11 @@ int GAMEPAD_Init(const struct EmuMapping *map)
     return 1;
 }
 
-void GAMEPAD_Poll(void)
+int GAMEPAD_Poll(void)
 {
     if (!started)
-        return;
+        return 0;
+    changes = 0;
     SDL_PumpEvents();
     SDL_Event batch[EVENT_BATCH];
     int n;
@@ -271,6 +281,9 @@ void GAMEPAD_Poll(void)
         for (int i = 0; i < n; i++)
             handle(batch[i]);
     }
+    if (changes)
+        last_change_ms = CLOCK_getms();
+    return changes;
 }
 
 int GAMEPAD_Count(void)
@@ -280,7 +293,9 @@ int GAMEPAD_Count(void)
 
 u32 GAMEPAD_PollInterval(void)
 {
-    return open_count > 0 ? POLL_MS_CONNECTED : POLL_MS_IDLE;
+    if (open_count == 0)
+        return POLL_MS_IDLE;
+    return CLOCK_getms() - last_change_ms < STILL_AFTER_MS ? POLL_MS_ACTIVE : POLL_MS_STILL;
 }
 
 int GAMEPAD_AttachVirtual(void)

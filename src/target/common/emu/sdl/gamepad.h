@@ -18,12 +18,14 @@
 // console line says why); the emulator then runs on without devices.
 int GAMEPAD_Init(const struct EmuMapping *map);
 // Opens arriving devices, closes departed ones (their controls stay where
-// they were) and applies what moved since the last poll.
-void GAMEPAD_Poll(void);
+// they were) and applies what moved since the last poll. Returns the number
+// of changes made (arrivals, departures, moved controls, pressed buttons).
+int GAMEPAD_Poll(void);
 // Number of devices open.
 int GAMEPAD_Count(void);
-// Milliseconds until the next poll is due: short while a device is open,
-// long otherwise (just enough to notice a device being plugged in).
+// Milliseconds until the next poll is due: 10 while a device is in use
+// (it changed something within the last second), 50 while devices are
+// connected but still, 500 with none (enough to notice one plugged in).
 u32 GAMEPAD_PollInterval(void);
 // Plugs in SDL's virtual game controller, so runs without hardware can be
 // tested and measured; its device index, or -1.
