@@ -52,8 +52,8 @@ protected:
     // Sets key=value in tx.ini (adding the key when missing), before start().
     void set_tx(const std::string &key, const std::string &value);
 
-    // Powers on: start-up as the firmware does it, then the splash page is
-    // passed (with `skip_splash`) so the test begins on the main page.
+    // Powers on: start-up as the firmware does it; with skip_splash the test
+    // begins on the main page (a start-up dialog is answered with OK).
     void start(bool skip_splash = true);
     // Lets ms milliseconds pass, running the event loop as the firmware does.
     void run(u32 ms);
@@ -63,7 +63,7 @@ protected:
     void long_press(int b, u32 hold_ms = 700);
     void button_down(int b);
     void button_up(int b);
-    // A touch at screen point (x, y): pressed for one pass, then released.
+    // A touch at screen point (x, y), held over one page tick, then released.
     void touch(int x, int y);
     void touch_down(int x, int y);
     void touch_up();

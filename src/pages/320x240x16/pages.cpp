@@ -343,9 +343,10 @@ struct guiHeader *PAGE_CreateCancelButton(u16 x, u16 y, PageButtonCB callback)
 void PAGE_ChangeQuick(int dir)
 {
     const u8 *slots = Model.pagecfg2.quickpage;
+    // An empty slot holds 0, the main page's id: only a set slot names the page shown.
     int q = 0;
     for (int i = 0; i < NUM_QUICKPAGES; i++) {
-        if (slots[i] == cur_page) {
+        if (slots[i] && slots[i] == cur_page) {
             q = i + 1;
             break;
         }

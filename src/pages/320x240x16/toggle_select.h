@@ -10,6 +10,11 @@ struct toggle_select_page {
 struct toggle_obj {
 };
 
+// The picture of toggle icon idx (bits 7-6 the file, 5-0 the icon in it);
+// icon 0 of file 0 for an icon its file does not hold.
+struct ImageMap TGLICO_GetImage(int idx);
+// Opens the icon choice of layout element idx when it has a source.
+void TGLICO_Select(guiObject_t *obj, int idx);
 // Enters PAGEID_TGLEDIT.
 void PAGE_ToggleEditInit(int page);
 // Leaving the page.
