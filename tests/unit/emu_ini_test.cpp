@@ -152,6 +152,24 @@ TEST_F(EmuIni, ASectionInTheFileReplacesItsDefaultsAndAMissingOneKeepsThem)
     EXPECT_TRUE(same_mapping(s.map, defaults.map));
 }
 
+TEST_F(EmuIni, AFileThatCannotBeReadIsLeftAloneAndNotReplacedByTheDefaults)
+{
+    write_file("plain", "not a folder\n");
+    EmuControls c{};
+    c.axis_set = 1;
+    EXPECT_EQ(EMUINI_Load("plain/" EMUINI_FILE, &s), -1);
+    EmuSettings defaults;
+    EMUINI_Defaults(&defaults);
+    EXPECT_TRUE(same_mapping(s.map, defaults.map));
+    EXPECT_EQ(EMUINI_SaveControls("plain/" EMUINI_FILE, &c), 0);
+    EXPECT_EQ(read_file("plain"), "not a folder\n");
+
+    std::filesystem::create_directory(EMUINI_FILE);
+    EXPECT_EQ(EMUINI_SaveControls(EMUINI_FILE, &c), 0);
+    EXPECT_TRUE(std::filesystem::is_directory(EMUINI_FILE));
+    EXPECT_FALSE(std::filesystem::exists(EMUINI_FILE ".tmp"));
+}
+
 struct BadLine {
     const char *section;
     const char *line;

@@ -337,8 +337,13 @@ void EMUINI_Defaults(struct EmuSettings *s)
 int EMUINI_Load(const char *path, struct EmuSettings *s)
 {
     EMUINI_Defaults(s);
+    FILE *f = fopen(path, "r");
+    if (!f)
+        return errno == ENOENT ? 0 : -1;
     LoadState st = {s, false, false};
-    return ini_parse(path, load_handler, &st) == -1 ? 0 : 1;
+    ini_parse_file(f, load_handler, &st);
+    fclose(f);
+    return 1;
 }
 
 int EMUINI_Write(const char *path, const struct EmuSettings *s)
@@ -353,6 +358,8 @@ int EMUINI_Write(const char *path, const struct EmuSettings *s)
 int EMUINI_SaveControls(const char *path, const struct EmuControls *c)
 {
     FILE *in = fopen(path, "r");
+    if (!in && errno != ENOENT)
+        return 0;
     if (!in) {
         EmuSettings s;
         EMUINI_Defaults(&s);

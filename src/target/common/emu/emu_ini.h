@@ -51,14 +51,15 @@ extern const char *const emu_pad_button_names[EMU_PAD_BUTTONS];
 void EMUINI_Defaults(struct EmuSettings *s);
 // Reads path into s, starting from the defaults; a section that is present
 // replaces its defaults. Bad lines get a console line and are skipped.
-// 1 when the file was read, 0 when it does not exist (s holds the defaults).
+// 1 when the file was read, 0 when it does not exist, -1 when it exists
+// but cannot be read (s then holds the defaults).
 int EMUINI_Load(const char *path, struct EmuSettings *s);
 // Writes the whole file (mapping and positions, with its comments); 1 on success.
 int EMUINI_Write(const char *path, const struct EmuSettings *s);
 // Replaces the [controls] section of path with c and keeps every other line
 // as it is (the whole file with the default mapping when path does not
-// exist); the old file stays unless the new one was written completely.
-// 1 on success.
+// exist); the old file stays unless the new one was written completely,
+// and a file that cannot be read is left alone. 1 on success.
 int EMUINI_SaveControls(const char *path, const struct EmuControls *c);
 // Name of a target as the file writes it ("!LEFT_V", "SW C", "Enter", "None"); returns str (16 bytes).
 const char *EMUINI_TargetName(char *str, struct EmuTarget t);

@@ -203,11 +203,20 @@ void load_settings(EmuSettings *s)
 {
     snprintf(settings_path, sizeof(settings_path), "%s/%s", data_folder, EMUINI_FILE);
     settings_usable = true;
-    if (!EMUINI_Load(settings_path, s)) {
+    switch (EMUINI_Load(settings_path, s)) {
+    case 0:
         if (EMUINI_Write(settings_path, s))
             tfp_printf("Emulator settings written: %s\n", settings_path);
         else
             tfp_printf("Emulator settings: cannot write %s\n", settings_path);
+        break;
+    case -1:
+        // A file we cannot read is the pilot's: run on the defaults and leave it be.
+        tfp_printf("Emulator settings: cannot read %s\n", settings_path);
+        settings_usable = false;
+        break;
+    default:
+        break;
     }
     EMU_SetStartControls(options.reset_controls ? nullptr : &s->controls);
 }
