@@ -17,6 +17,10 @@ win_fail() {
         echo "--- console:" >&2
         tail -n 30 "$EMU_OUT" >&2
     fi
+    if [ -n "${EMU_ERR:-}" ] && [ -s "$EMU_ERR" ]; then
+        echo "--- standard error:" >&2
+        grep -v '^ALSA lib ' "$EMU_ERR" | tail -n 15 >&2
+    fi
     exit 1
 }
 
