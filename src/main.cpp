@@ -31,11 +31,14 @@ struct Options {
     const char *script = nullptr;
     const char *radio_log = nullptr;
     const char *sound_log = nullptr;
+    const char *zoom = nullptr;
+    bool reset_controls = false;
+    bool log_touch = false;
 };
 
 const char USAGE[] =
     "usage: emu_at9 [--headless] [--data DIR] [--model N] [--script FILE] [--radio-log FILE]\n"
-    "               [--sound-log FILE] [--manual-clock] [--help]\n";
+    "               [--sound-log FILE] [--manual-clock] [--zoom N] [--reset-controls] [--log-touch] [--help]\n";
 
 const char HELP[] =
     "\n"
@@ -50,6 +53,9 @@ const char HELP[] =
     "  --radio-log FILE   write every transaction on the emulated radio bus to FILE\n"
     "  --sound-log FILE   write every tone the buzzer starts to FILE\n"
     "  --manual-clock     (headless, for tests) time passes only while the script waits\n"
+    "  --zoom N           (window) every screen pixel as N x N window pixels, 1 to 4\n"
+    "  --reset-controls   (window) start with the controls in their default positions\n"
+    "  --log-touch        (window) print each press of the touch panel (the mouse)\n"
     "  --help             this text\n"
     "\n"
     "Keys of the window:\n"
@@ -61,6 +67,7 @@ const char HELP[] =
     "  x c v z b n m ,                           switches A..H (each press moves to the next position)\n"
     "  \\ or '                                    switch off: saves what changed and exits\n"
     "  F12                                       screenshot into the data folder\n"
+    "  F2, Ctrl+plus, Ctrl+minus                 telemetry panel; zoom in and out\n"
     "Hold Return while starting for USB mode. Radio protocols run 1000 times slower than on air;\n"
     "--manual-clock runs them as fast as the machine allows.\n";
 
@@ -101,6 +108,12 @@ bool parse(int argc, char **argv, Options &o)
             value = &o.radio_log;
         else if (strcmp(a, "--sound-log") == 0)
             value = &o.sound_log;
+        else if (strcmp(a, "--zoom") == 0)
+            value = &o.zoom;
+        else if (strcmp(a, "--reset-controls") == 0)
+            o.reset_controls = true;
+        else if (strcmp(a, "--log-touch") == 0)
+            o.log_touch = true;
         else {
             tfp_printf("emu_at9: unknown option '%s'\n", a);
             return false;
@@ -160,6 +173,18 @@ int main(int argc, char **argv)
         tfp_printf("emu_at9: --script needs --headless\n");
         return 2;
     }
+    int zoom = 0;
+    if (opt.zoom) {
+        zoom = exact_atoi(opt.zoom);
+        if (zoom < 1 || zoom > 4) {
+            tfp_printf("emu_at9: --zoom takes 1 to 4, not '%s'\n", opt.zoom);
+            return 2;
+        }
+    }
+    if (opt.headless && (opt.zoom || opt.reset_controls || opt.log_touch)) {
+        tfp_printf("emu_at9: --zoom, --reset-controls and --log-touch need the window\n");
+        return 2;
+    }
 
     // Paths given on the command line are relative to where we were started.
     if (!HEADLESS_Setup(opt.script)) {
@@ -181,6 +206,8 @@ int main(int argc, char **argv)
 
     if (opt.manual_clock)
         CLOCK_UseManualClock();
+    FltkOptions window = {zoom ? zoom : FLTK_ZOOM_FIT, opt.reset_controls, opt.log_touch};
+    FLTK_Configure(&window);
     HOST_Use(opt.headless ? HEADLESS_Host() : FLTK_Host());
     MAINLOOP_Main();
 }
