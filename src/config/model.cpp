@@ -1309,6 +1309,7 @@ int CONFIG_WriteModel(u8 model_num)
     struct SaveFile sf;
     if (!CONFIG_SaveBegin(&sf, file)) {
         tfp_printf("Couldn't open file: %s\n", file);
+        CONFIG_SaveReport(&sf);
         return 0;
     }
     CONFIG_EnableLanguage(0);
@@ -1316,6 +1317,7 @@ int CONFIG_WriteModel(u8 model_num)
     CONFIG_EnableLanguage(1);
     if (!CONFIG_SaveCommit(&sf)) {
         tfp_printf("Couldn't open file: %s\n", file);
+        CONFIG_SaveReport(&sf);
         return 0;
     }
     return 1;
