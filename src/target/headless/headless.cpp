@@ -471,6 +471,8 @@ int HEADLESS_Setup(const char *script_path)
     sigemptyset(&sa.sa_mask);
     sigaction(SIGINT, &sa, nullptr);
     sigaction(SIGTERM, &sa, nullptr);
+    // A console whose reader has gone must not end the firmware (nor its save).
+    signal(SIGPIPE, SIG_IGN);
 
     if (!script_path)
         return 1;
