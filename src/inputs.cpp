@@ -6,6 +6,7 @@
 #include "config/model.h"
 #include "config/tx.h"
 #include "gui/gui.h"
+#include "gui/textselect.h"
 #include "mixer.h"
 #include "misc.h"
 #include "target.h"

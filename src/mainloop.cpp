@@ -13,10 +13,12 @@
 #include "music.h"
 #include "pages/320x240x16/pages.h"
 #include "timer.h"
+#include "touch.h"
 #include "inputs.h"
 #include "misc.h"
 #include "mixer.h"
 #include "gui/gui.h"
+#include "gui/theme.h"
 #include "protocol/protocol.h"
 #include "screen/lcd.h"
 #include "target.h"
@@ -83,6 +85,7 @@ void EventLoop(void)
         shutdown_path();
 
     BUTTON_Handler();
+    TOUCH_Handler();
     INPUT_CheckChanges();
 
     if (priority_ready & (1 << LOW_PRIORITY)) {

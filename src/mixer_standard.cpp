@@ -1,7 +1,9 @@
-// Standard mixer mode: mode names; the preset comes with the standard-mode pages.
+// Standard mixer mode.
 #include "mixer_standard.h"
 
 #include "config/model.h"
+
+struct MappedSimpleChannels mapped_std_channels;
 
 const char *STDMIXER_ModeName(int mode)
 {

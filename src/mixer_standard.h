@@ -1,9 +1,38 @@
 #ifndef MIXER_STANDARD_H
 #define MIXER_STANDARD_H
-// The template ("standard") mixer mode. Only the parts the model file needs
-// exist yet: the mode names and the preset that follows a model load.
+// The standard mixer mode: a fixed helicopter layout kept in step with the
+// mixer table (its channels, and one mixer per position of each function
+// switch).
 
 #include "common.h"
+
+enum FunctionSwitch {
+    SWITCHFUNC_FLYMODE = 0,
+    SWITCHFUNC_HOLD,
+    SWITCHFUNC_GYROSENSE,
+    SWITCHFUNC_DREXP_AIL,
+    SWITCHFUNC_DREXP_ELE,
+    SWITCHFUNC_DREXP_RUD,
+    SWITCHFUNC_LAST,
+};
+
+// Channels are mixer destinations (0..11 outputs, 12..21 virtual channels);
+// switches are source numbers.
+struct MappedSimpleChannels {
+    u8 aile;
+    u8 elev;
+    u8 throttle;
+    u8 rudd;
+    u8 pitch;
+    u8 gear;
+    u8 aux2;
+    u8 actual_aile;
+    u8 actual_elev;
+    u8 switches[SWITCHFUNC_LAST];
+};
+
+// The standard-mode layout of the current model.
+extern struct MappedSimpleChannels mapped_std_channels;
 
 // "Advanced" for MIXER_ADVANCED, "Standard" for anything else.
 const char *STDMIXER_ModeName(int mode);

@@ -147,6 +147,12 @@ STROKE_FONT = {
     "1": [[(1, 1), (2, 0), (2, 6)], [(1, 6), (3, 6)]],
     "2": [[(0, 0), (4, 0), (4, 3), (0, 3), (0, 6), (4, 6)]],
     "3": [[(0, 0), (4, 0), (4, 6), (0, 6)], [(1, 3), (4, 3)]],
+    "4": [[(3, 6), (3, 0), (0, 4), (4, 4)]],
+    "5": [[(4, 0), (0, 0), (0, 3), (4, 3), (4, 6), (0, 6)]],
+    "6": [[(4, 0), (0, 0), (0, 6), (4, 6), (4, 3), (0, 3)]],
+    "7": [[(0, 0), (4, 0), (1, 6)]],
+    "8": [[(0, 0), (4, 0), (4, 6), (0, 6), (0, 0)], [(0, 3), (4, 3)]],
+    "9": [[(4, 3), (0, 3), (0, 0), (4, 0), (4, 6), (0, 6)]],
     "A": [[(0, 6), (0, 1), (1, 0), (3, 0), (4, 1), (4, 6)], [(0, 3), (4, 3)]],
     "C": [[(4, 0), (0, 0), (0, 6), (4, 6)]],
     "D": [[(0, 0), (3, 0), (4, 1), (4, 5), (3, 6), (0, 6), (0, 0)]],
@@ -457,7 +463,74 @@ TOGGLE_SETS = [
 ]
 
 
+# Header icons, 32 x 32 each, side by side in one strip: the normal look in
+# the top row, the pressed look (inverted) below it. The order is the
+# firmware's icon table (src/pages/320x240x16/icons.cpp).
+def hd_exit(c):
+    c.polyline([(23, 9), (23, 21), (10, 21)], 3)
+    c.polygon([(4, 21), (12, 14), (12, 28)])
+
+
+def hd_prev(c):
+    c.polyline([(20, 6), (10, 16), (20, 26)], 4)
+
+
+def hd_next(c):
+    c.polyline([(12, 6), (22, 16), (12, 26)], 4)
+
+
+def hd_model(c):
+    c.ellipse(16, 16, 2.5, 12)                                   # fuselage
+    c.polygon([(14, 12), (18, 12), (29, 16), (29, 18), (18, 17), (14, 17), (3, 18), (3, 16)])   # wing
+    c.polygon([(15, 24), (17, 24), (22, 26), (22, 28), (17, 27), (15, 27), (10, 28), (10, 26)])  # tail
+
+
+def hd_layout_add(c):
+    c.frame(4, 6, 17, 13, 2)
+    c.rect(7, 9, 5, 3)
+    c.rect(14, 9, 4, 7)
+    c.rect(22, 20, 3, 9)
+    c.rect(19, 23, 9, 3)
+
+
+def hd_layout_cfg(c):
+    c.disc(16, 16, 9)
+    for a in range(0, 360, 45):
+        r = math.radians(a)
+        c.line(16 + 8 * math.cos(r), 16 - 8 * math.sin(r), 16 + 12.5 * math.cos(r), 16 - 12.5 * math.sin(r), 4.5)
+    c.disc(16, 16, 3.5, v=0)
+
+
+def hd_chantest(c):
+    c.rect(4, 27, 24, 2)
+    for k, h in enumerate((10, 18, 7, 14)):
+        c.rect(5 + 6 * k, 26 - h, 4, h)
+
+
+def hd_order(c):
+    c.polygon([(9, 4), (15, 11), (11, 11), (11, 27), (7, 27), (7, 11), (3, 11)])
+    c.polygon([(23, 28), (29, 21), (25, 21), (25, 5), (21, 5), (21, 21), (17, 21)])
+
+
+HEADER_ICONS = [hd_exit, hd_prev, hd_next, hd_model, hd_layout_add, hd_layout_cfg, hd_chantest, hd_order]
+
+
+def header_icons():
+    c = Canvas(32 * len(HEADER_ICONS), 64)
+    for k, draw in enumerate(HEADER_ICONS):
+        tile = Canvas(32, 32)
+        draw(tile)
+        c.blit(tile, 32 * k, 0)
+        c.round_rect(32 * k + 1, 33, 30, 30, 5)
+        for j in range(32):
+            for i in range(32):
+                if tile.px[j][i]:
+                    c.set(32 * k + i, 32 + j, 0)
+    return c, STYLE["icon"], STYLE["band"]
+
+
 PICTURES = {
+    "media/icons.pbm": header_icons,
     "media/btn_menu.pbm": lambda: button_strip(280, 24, STYLE["button"]),
     "media/btn96_24.pbm": lambda: button_strip(96, 24, STYLE["button"]),
     "media/btn48_24.pbm": lambda: button_strip(48, 24, STYLE["button"]),

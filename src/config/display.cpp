@@ -6,7 +6,7 @@
 #include <strings.h>
 
 #include "config/language.h"
-#include "gui/gui.h"
+#include "gui/theme.h"
 #include "screen/lcd.h"
 #include "misc.h"
 

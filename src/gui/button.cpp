@@ -1,7 +1,8 @@
 // Image buttons (a strip with the normal and the pressed look) and icons.
 #include <cstring>
 
-#include "gui/gui.h"
+#include "gui/button.h"
+
 #include "gui/gui_private.h"
 
 #define BUTTON_ENABLED 0x01
@@ -106,3 +107,48 @@ u16 GUI_ButtonHeight(enum ButtonType type)
     const struct ImageMap *map = button_strip(type);
     return map ? map->height : 0;
 }
+
+// ---------------------------------------------------------------- descriptor
+static void button_draw(guiObject_t *obj)
+{
+    GUI_DrawButton((guiButton_t *)obj);
+}
+
+// Enter presses the button: it becomes the touched object (drawn pressed).
+static u8 button_button(guiObject_t *obj, u32 buttons, s8 press_type)
+{
+    if (!(buttons & GUI_BUT_ENTER))
+        return 0;
+    objTOUCHED = obj;
+    return GUI_TouchButton((guiButton_t *)obj, press_type);
+}
+
+// The object system has made the button the touched object, as enter does.
+static void button_touch(guiObject_t *obj, struct touch *coords, s8 press_type)
+{
+    (void)coords;
+    GUI_TouchButton((guiButton_t *)obj, press_type);
+}
+
+static void button_text(guiObject_t *obj, char *buf, int len)
+{
+    guiButton_t *button = (guiButton_t *)obj;
+    gui_copy_text(buf, len, button->strCallback ? button->strCallback(obj, button->cb_data) : nullptr);
+}
+
+static bool button_disabled(guiObject_t *obj)
+{
+    return !(((guiButton_t *)obj)->flags & BUTTON_ENABLED);
+}
+
+constexpr guiWidget gui_button_widget = {
+    .kind = "button",
+    .draw = button_draw,
+    .button = button_button,
+    .touchable = nullptr,
+    .touch = button_touch,
+    .remove = nullptr,
+    .text = button_text,
+    .disabled = button_disabled,
+    .covers_screen = false,
+};

@@ -2,7 +2,8 @@
 // dialog is open every button goes to the GUI and the page behind it is frozen.
 #include <cstring>
 
-#include "gui/gui.h"
+#include "gui/dialog.h"
+
 #include "gui/gui_private.h"
 
 #define TITLE_HEIGHT 24
@@ -43,11 +44,9 @@ static bool object_exists(const guiObject_t *obj)
     for (guiObject_t *o = objHEAD; o; o = o->next) {
         if (o == obj)
             return true;
-        if (o->Type == Scrollable) {
-            for (guiObject_t *r = ((guiScrollable_t *)o)->head; r; r = r->next) {
-                if (r == obj)
-                    return true;
-            }
+        for (guiObject_t *r = gui_list_rows(o); r; r = r->next) {
+            if (r == obj)
+                return true;
         }
     }
     return false;
@@ -154,3 +153,34 @@ void gui_dialog_cancel(void)
     if (objDIALOG)
         DialogClose((guiDialog_t *)objDIALOG, 0);
 }
+
+// ---------------------------------------------------------------- descriptor
+static void dialog_draw(guiObject_t *obj)
+{
+    GUI_DrawDialog((guiDialog_t *)obj);
+}
+
+// The dialog takes its buttons and the modal dispatcher with it.
+static void dialog_remove(guiObject_t *obj)
+{
+    GUI_HandleModalButtons(0);
+    GUI_RemoveHierObjects(obj->next);
+    objDIALOG = nullptr;
+}
+
+static void dialog_text(guiObject_t *obj, char *buf, int len)
+{
+    gui_copy_text(buf, len, ((guiDialog_t *)obj)->title);
+}
+
+constexpr guiWidget gui_dialog_widget = {
+    .kind = "dialog",
+    .draw = dialog_draw,
+    .button = nullptr,
+    .touchable = nullptr,
+    .touch = nullptr,
+    .remove = dialog_remove,
+    .text = dialog_text,
+    .disabled = nullptr,
+    .covers_screen = false,
+};

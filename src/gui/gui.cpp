@@ -1,10 +1,15 @@
 // The object system: the list of widgets, their flags, drawing and
-// incremental refresh, the focus and the button dispatcher.
+// incremental refresh, the focus and the button dispatcher. What differs by
+// widget type comes from the widget's descriptor, found by type in one table.
 #include "gui/gui.h"
 
+#include <array>
 #include <cstring>
+#include <initializer_list>
 
+#include "buttons.h"
 #include "gui/gui_private.h"
+#include "misc.h"
 
 #define BACKGROUND_FILE "media/backgrnd.pbm"
 
@@ -41,11 +46,77 @@ guiObject_t *objTOUCHED;
 guiObject_t *objDIALOG;
 guiObject_t *objModalButton;
 guiObject_t *objACTIVE;
+guiObject_t *objTOUCHHELD;
 u8 FullRedraw;
 
 static void (*select_notify)(guiObject_t *obj);
 static buttonAction_t button_action;
 static buttonAction_t button_modalaction;
+static struct touch touch_coords;   // where the touch panel was last pressed
+
+// ---------------------------------------------------------------- widget table
+// Types without a widget (UnknownGUI, CheckBox, Dropdown): neither drawn nor pressed.
+static constexpr guiWidget no_widget = {
+    .kind = "unknown",
+    .draw = nullptr,
+    .button = nullptr,
+    .touchable = nullptr,
+    .touch = nullptr,
+    .remove = nullptr,
+    .text = nullptr,
+    .disabled = nullptr,
+    .covers_screen = false,
+};
+
+struct WidgetEntry {
+    GUIType type;
+    const guiWidget *widget;
+};
+
+// Never defined: reached only when the table below is wrong, which makes its
+// constant evaluation, and so the build, fail.
+void gui_widget_table_lacks_a_type_or_repeats_one();
+
+// One descriptor per GUIType, each given exactly once.
+static consteval std::array<const guiWidget *, NUM_GUITYPES> make_widget_table(std::initializer_list<WidgetEntry> entries)
+{
+    std::array<const guiWidget *, NUM_GUITYPES> table{};
+    bool given[NUM_GUITYPES] = {};
+    for (const WidgetEntry &e : entries) {
+        if (e.type >= NUM_GUITYPES || given[e.type])
+            gui_widget_table_lacks_a_type_or_repeats_one();
+        given[e.type] = true;
+        table[e.type] = e.widget;
+    }
+    for (bool g : given) {
+        if (!g)
+            gui_widget_table_lacks_a_type_or_repeats_one();
+    }
+    return table;
+}
+
+static constexpr std::array<const guiWidget *, NUM_GUITYPES> widgets = make_widget_table({
+    {UnknownGUI, &no_widget},
+    {Button, &gui_button_widget},
+    {Label, &gui_label_widget},
+    {Image, &gui_image_widget},
+    {CheckBox, &no_widget},
+    {Dropdown, &no_widget},
+    {Dialog, &gui_dialog_widget},
+    {XYGraph, &gui_xygraph_widget},
+    {BarGraph, &gui_bargraph_widget},
+    {TextSelect, &gui_textselect_widget},
+    {Keyboard, &gui_keyboard_widget},
+    {Scrollbar, &gui_scrollbar_widget},
+    {Scrollable, &gui_scrollable_widget},
+    {Rect, &gui_rect_widget},
+});
+
+const guiWidget *gui_widget(const guiObject_t *obj)
+{
+    return obj->Type < NUM_GUITYPES ? widgets[obj->Type] : &no_widget;
+}
+
 
 // ---------------------------------------------------------------- helpers
 static bool is_visible_selectable(const guiObject_t *obj)
@@ -56,7 +127,7 @@ static bool is_visible_selectable(const guiObject_t *obj)
 static guiObject_t *first_selectable_row(guiObject_t *obj)
 {
     if (obj && obj->Type == Scrollable)
-        return GUI_ScrollableGetNextSelectable((guiScrollable_t *)obj, nullptr);
+        return gui_list_next(obj, nullptr);
     return obj;
 }
 
@@ -64,6 +135,12 @@ void gui_text_size(u8 font, const char *str, u16 *w, u16 *h)
 {
     LCD_SetFont(gui_font(font));
     LCD_GetStringDimensions((const u8 *)(str ? str : ""), w, h);
+}
+
+void gui_copy_text(char *buf, int len, const char *str)
+{
+    if (len > 0)
+        strlcpy(buf, str ? str : "", (size_t)len);
 }
 
 // ---------------------------------------------------------------- object list
@@ -85,26 +162,12 @@ void GUI_RemoveObj(guiObject_t *obj)
 {
     if (!obj)
         return;
-    switch (obj->Type) {
-    case Dialog:
-        GUI_HandleModalButtons(0);
-        GUI_RemoveHierObjects(obj->next);
-        objDIALOG = nullptr;
-        break;
-    case Keyboard:
-        BUTTON_UnregisterCallback(&((guiKeyboard_t *)obj)->action);
-        break;
-    case Scrollbar:
-        BUTTON_UnregisterCallback(&((guiScrollbar_t *)obj)->action);
-        break;
-    case Scrollable:
-        gui_remove_scrollable((guiScrollable_t *)obj);
-        break;
-    default:
-        break;
-    }
+    if (const guiWidget *w = gui_widget(obj); w->remove)
+        w->remove(obj);
     if (objTOUCHED == obj)
         objTOUCHED = nullptr;
+    if (objTOUCHHELD == obj)
+        objTOUCHHELD = nullptr;
     if (objSELECTED == obj)
         objSELECTED = nullptr;
     // A removed selector cannot stay in editing mode, nor a removed button stay the dialog's default.
@@ -172,7 +235,7 @@ void GUI_SetHidden(guiObject_t *obj, u8 state)
     OBJ_SET_DIRTY(obj);
 }
 
-void _GUI_Redraw(guiObject_t *obj)
+void GUI_RedrawObject(guiObject_t *obj)
 {
     if (obj)
         OBJ_SET_DIRTY(obj);
@@ -262,12 +325,10 @@ guiObject_t *GUI_GetNextSelectable(guiObject_t *obj)
     if (!objHEAD)
         return nullptr;
     if (obj && (obj->flags & OBJFLAG_IN_LIST)) {
-        guiScrollable_t *list = GUI_FindScrollableParent(obj);
-        if (list) {
-            guiObject_t *row_obj = GUI_ScrollableGetNextSelectable(list, obj);
-            if (row_obj)
+        if (guiObject_t *list = gui_list_of(obj)) {
+            if (guiObject_t *row_obj = gui_list_next(list, obj))
                 return row_obj;
-            obj = &list->header;
+            obj = list;
         }
     }
     guiObject_t *start;
@@ -287,12 +348,10 @@ guiObject_t *GUI_GetNextSelectable(guiObject_t *obj)
 guiObject_t *GUI_GetPrevSelectable(guiObject_t *obj)
 {
     if (obj && (obj->flags & OBJFLAG_IN_LIST)) {
-        guiScrollable_t *list = GUI_FindScrollableParent(obj);
-        if (list) {
-            guiObject_t *row_obj = GUI_ScrollableGetPrevSelectable(list, obj);
-            if (row_obj)
+        if (guiObject_t *list = gui_list_of(obj)) {
+            if (guiObject_t *row_obj = gui_list_prev(list, obj))
                 return row_obj;
-            obj = &list->header;
+            obj = list;
         }
     }
     guiObject_t *modal = GUI_IsModal();
@@ -310,7 +369,7 @@ guiObject_t *GUI_GetPrevSelectable(guiObject_t *obj)
     if (!found)
         found = obj;
     if (found && found->Type == Scrollable)
-        return GUI_ScrollableGetPrevSelectable((guiScrollable_t *)found, nullptr);
+        return gui_list_prev(found, nullptr);
     return found;
 }
 
@@ -350,23 +409,8 @@ static void draw_focus_frame(const guiObject_t *obj)
 
 void GUI_DrawObject(guiObject_t *obj)
 {
-    switch (obj->Type) {
-    case Button: GUI_DrawButton((guiButton_t *)obj); break;
-    case Label: GUI_DrawLabel((guiLabel_t *)obj); break;
-    case Image: GUI_DrawImage((guiImage_t *)obj); break;
-    case Dialog: GUI_DrawDialog((guiDialog_t *)obj); break;
-    case XYGraph: GUI_DrawXYGraph((guiXYGraph_t *)obj); break;
-    case BarGraph: GUI_DrawBarGraph((guiBarGraph_t *)obj); break;
-    case TextSelect: GUI_DrawTextSelect((guiTextSelect_t *)obj); break;
-    case Keyboard: GUI_DrawKeyboard((guiKeyboard_t *)obj); break;
-    case Scrollbar: GUI_DrawScrollbar((guiScrollbar_t *)obj); break;
-    case Scrollable: GUI_DrawScrollable((guiScrollable_t *)obj); break;
-    case Rect: GUI_DrawRect((guiRect_t *)obj); break;
-    case UnknownGUI:
-    case CheckBox:
-    case Dropdown:
-        break;
-    }
+    if (const guiWidget *w = gui_widget(obj); w->draw)
+        w->draw(obj);
     if (obj == objSELECTED && obj->Type != Scrollable)
         draw_focus_frame(obj);
     obj->flags &= (u8)~OBJFLAG_DIRTY;
@@ -391,7 +435,7 @@ void GUI_DrawScreen(void)
     LCD_ForceUpdate();
 }
 
-void _GUI_RefreshScreen(guiObject_t *list)
+void GUI_RefreshList(guiObject_t *list)
 {
     guiObject_t *modal = GUI_IsModal();
     if (FullRedraw != REDRAW_ONLY_DIRTY) {
@@ -412,8 +456,8 @@ void _GUI_RefreshScreen(guiObject_t *list)
     for (guiObject_t *o = start; o; o = o->next) {
         if (OBJ_IS_HIDDEN(o))
             continue;
-        if (o->Type == Scrollable && ((guiScrollable_t *)o)->head) {
-            _GUI_RefreshScreen(((guiScrollable_t *)o)->head);
+        if (guiObject_t *rows = gui_list_rows(o)) {
+            GUI_RefreshList(rows);
         } else if (OBJ_IS_DIRTY(o)) {
             if (OBJ_IS_TRANSPARENT(o))
                 GUI_DrawBackground(o->box.x, o->box.y, o->box.width, o->box.height);
@@ -424,7 +468,7 @@ void _GUI_RefreshScreen(guiObject_t *list)
 
 void GUI_RefreshScreen(void)
 {
-    _GUI_RefreshScreen(nullptr);
+    GUI_RefreshList(nullptr);
     LCD_ForceUpdate();
 }
 
@@ -434,35 +478,8 @@ u8 GUI_ObjButton(guiObject_t *obj, u32 buttons, u32 flags)
     s8 press_type = (flags & BUTTON_RELEASE) ? -1 : (flags & BUTTON_LONGPRESS) ? 1 : 0;
     if (OBJ_IS_HIDDEN(obj))
         return 0;
-    switch (obj->Type) {
-    case UnknownGUI:
-    case CheckBox:
-    case Dropdown:
-    case Dialog:
-    case BarGraph:
-    case Rect:
-        return 0;
-    case TextSelect:
-        GUI_PressTextSelect((guiTextSelect_t *)obj, buttons, press_type);
-        return 1;
-    default:
-        break;
-    }
-    if (!(buttons & GUI_BUT_ENTER))
-        return 0;
-    switch (obj->Type) {
-    case Label:
-        objTOUCHED = obj;
-        return GUI_TouchLabel((guiLabel_t *)obj, nullptr, press_type);
-    case Image:
-        objTOUCHED = obj;
-        return GUI_TouchImage((guiImage_t *)obj, nullptr, press_type);
-    case Button:
-        objTOUCHED = obj;
-        return GUI_TouchButton((guiButton_t *)obj, press_type);
-    default:
-        return 0;
-    }
+    const guiWidget *w = gui_widget(obj);
+    return w->button ? w->button(obj, buttons, press_type) : 0;
 }
 
 static void drop_focus(void)
@@ -553,33 +570,130 @@ u32 GUI_GetRemappedButtons(void)
     return objACTIVE ? (GUI_BUT_UP | GUI_BUT_DOWN) : 0;
 }
 
-void GUI_HandleInput(int source, int value)
+// ---------------------------------------------------------------- touch
+static bool area_holds(guiObject_t *obj, const struct touch *coords)
 {
-    if (!objSELECTED || objSELECTED->Type != TextSelect)
-        return;
-    guiTextSelect_t *select = (guiTextSelect_t *)objSELECTED;
-    if (!select->InputValueCB)
-        return;
-    select->InputValueCB(objSELECTED, source, value, select->cb_data);
-    OBJ_SET_DIRTY(objSELECTED);
+    const struct guiBox area = GUI_ObjectArea(obj);
+    return coords->x >= area.x && coords->x < area.x + area.width && coords->y >= area.y &&
+           coords->y < area.y + area.height;
+}
+
+// The object a touch at coords goes to: the first visible one from list (none:
+// the modal object or the head) whose area holds the point and that takes
+// touches; a list hands the search to its rows.
+static guiObject_t *touch_target(const struct touch *coords, guiObject_t *list)
+{
+    guiObject_t *modal = list ? nullptr : GUI_IsModal();
+    for (guiObject_t *o = list ? list : (modal ? modal : objHEAD); o; o = o->next) {
+        if (OBJ_IS_HIDDEN(o) || !area_holds(o, coords))
+            continue;
+        if (guiObject_t *rows = gui_list_rows(o)) {
+            if (guiObject_t *hit = touch_target(coords, rows))
+                return hit;
+            continue;
+        }
+        const guiWidget *w = gui_widget(o);
+        if (w->touch && (!w->touchable || w->touchable(o)))
+            return o;
+    }
+    return nullptr;
 }
 
 u8 GUI_CheckTouch(struct touch *coords, u8 long_press)
 {
-    (void)coords;
-    (void)long_press;
-    return 0;
+    guiObject_t *obj = touch_target(coords, nullptr);
+    if (long_press) {
+        // A long press repeats on the pressed object only while the finger stays on it.
+        if (!obj || obj != objTOUCHHELD || obj != objTOUCHED)
+            return 0;
+        touch_coords = *coords;
+        gui_widget(obj)->touch(obj, coords, 1);
+        return 1;
+    }
+    objTOUCHHELD = obj;
+    if (!obj)
+        return 0;
+    // Another object pressed before loses its pressed look.
+    if (objTOUCHED && objTOUCHED != obj)
+        OBJ_SET_DIRTY(objTOUCHED);
+    objTOUCHED = obj;
+    touch_coords = *coords;
+    gui_widget(obj)->touch(obj, coords, 0);
+    return 1;
 }
 
 void GUI_TouchRelease(void)
 {
+    guiObject_t *obj = objTOUCHHELD;
+    objTOUCHHELD = nullptr;
+    // Nothing when the press hit nothing, or its object was removed or pressed otherwise since.
+    if (!obj || obj != objTOUCHED)
+        return;
+    gui_widget(obj)->touch(obj, &touch_coords, -1);
+    // The release callback may have removed the object; a remaining one is drawn released.
+    if (objTOUCHED == obj) {
+        objTOUCHED = nullptr;
+        OBJ_SET_DIRTY(obj);
+    }
+}
+
+// ---------------------------------------------------------------- describing the screen
+static void walk(guiObject_t *list, void (*cb)(guiObject_t *obj, void *data), void *data)
+{
+    for (guiObject_t *o = list; o; o = o->next) {
+        if (OBJ_IS_HIDDEN(o))
+            continue;
+        cb(o, data);
+        walk(gui_list_rows(o), cb, data);
+    }
+}
+
+void GUI_WalkObjects(void (*cb)(guiObject_t *obj, void *data), void *data)
+{
+    // A modal object that paints the whole screen hides everything before it.
+    guiObject_t *modal = GUI_IsModal();
+    walk(modal && gui_widget(modal)->covers_screen ? modal : objHEAD, cb, data);
+}
+
+const char *GUI_ObjectKind(guiObject_t *obj)
+{
+    return gui_widget(obj)->kind;
+}
+
+void GUI_ObjectText(guiObject_t *obj, char *buf, int len)
+{
+    if (len <= 0)
+        return;
+    buf[0] = '\0';
+    if (const guiWidget *w = gui_widget(obj); w->text)
+        w->text(obj, buf, len);
+}
+
+u8 GUI_ObjectFlags(guiObject_t *obj)
+{
+    const guiWidget *w = gui_widget(obj);
+    u8 flags = 0;
+    if (obj == objSELECTED)
+        flags |= GUI_OBJ_SELECTED;
+    if (w->disabled && w->disabled(obj))
+        flags |= GUI_OBJ_DISABLED;
+    if (obj->flags & OBJFLAG_MODAL)
+        flags |= GUI_OBJ_MODAL;
+    return flags;
+}
+
+struct guiBox GUI_ObjectArea(guiObject_t *obj)
+{
+    if (gui_widget(obj)->covers_screen)
+        return {0, 0, LCD_WIDTH, LCD_HEIGHT};
+    return obj->box;
 }
 
 void GUI_ResetForTest(void)
 {
     GUI_HandleButtons(0);
     GUI_HandleModalButtons(0);
-    objHEAD = objSELECTED = objTOUCHED = objDIALOG = objModalButton = objACTIVE = nullptr;
+    objHEAD = objSELECTED = objTOUCHED = objDIALOG = objModalButton = objACTIVE = objTOUCHHELD = nullptr;
     FullRedraw = REDRAW_ONLY_DIRTY;
     select_notify = nullptr;
 }

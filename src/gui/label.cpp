@@ -1,7 +1,8 @@
 // Text labels and the text-box painter that other widgets and pages share.
 #include <cstring>
 
-#include "gui/gui.h"
+#include "gui/label.h"
+
 #include "gui/gui_private.h"
 
 guiObject_t *GUI_CreateLabelBox(guiLabel_t *label, u16 x, u16 y, u16 width, u16 height,
@@ -108,3 +109,47 @@ void GUI_DrawLabelHelper(u16 x, u16 y, u16 width, u16 height, const char *str,
     LCD_SetFontColor(color);
     LCD_PrintStringXY((unsigned)tx, (unsigned)ty, str);
 }
+
+// ---------------------------------------------------------------- descriptor
+static void label_draw(guiObject_t *obj)
+{
+    GUI_DrawLabel((guiLabel_t *)obj);
+}
+
+// Enter presses the label: it becomes the touched object and gets its press handler.
+static u8 label_button(guiObject_t *obj, u32 buttons, s8 press_type)
+{
+    if (!(buttons & GUI_BUT_ENTER))
+        return 0;
+    objTOUCHED = obj;
+    return GUI_TouchLabel((guiLabel_t *)obj, nullptr, press_type);
+}
+
+// Only a label with a press callback takes touches.
+static bool label_touchable(guiObject_t *obj)
+{
+    return ((guiLabel_t *)obj)->pressCallback != nullptr;
+}
+
+static void label_touch(guiObject_t *obj, struct touch *coords, s8 press_type)
+{
+    GUI_TouchLabel((guiLabel_t *)obj, coords, press_type);
+}
+
+static void label_text(guiObject_t *obj, char *buf, int len)
+{
+    guiLabel_t *label = (guiLabel_t *)obj;
+    gui_copy_text(buf, len, label->strCallback ? label->strCallback(obj, label->cb_data) : (const char *)label->cb_data);
+}
+
+constexpr guiWidget gui_label_widget = {
+    .kind = "label",
+    .draw = label_draw,
+    .button = label_button,
+    .touchable = label_touchable,
+    .touch = label_touch,
+    .remove = nullptr,
+    .text = label_text,
+    .disabled = nullptr,
+    .covers_screen = false,
+};

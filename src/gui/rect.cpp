@@ -2,7 +2,8 @@
 // their own content over them through the callback.
 #include <cstring>
 
-#include "gui/gui.h"
+#include "gui/rect.h"
+
 #include "gui/gui_private.h"
 
 guiObject_t *GUI_CreateRect(guiRect_t *rect, u16 x, u16 y, u16 width, u16 height, const struct LabelDesc *desc)
@@ -29,3 +30,21 @@ void GUI_DrawRect(guiRect_t *rect)
     if (rect->CallBack)
         rect->CallBack(&rect->header, rect->cbData);
 }
+
+// ---------------------------------------------------------------- descriptor
+static void rect_draw(guiObject_t *obj)
+{
+    GUI_DrawRect((guiRect_t *)obj);
+}
+
+constexpr guiWidget gui_rect_widget = {
+    .kind = "rect",
+    .draw = rect_draw,
+    .button = nullptr,
+    .touchable = nullptr,
+    .touch = nullptr,
+    .remove = nullptr,
+    .text = nullptr,
+    .disabled = nullptr,
+    .covers_screen = false,
+};

@@ -3,7 +3,8 @@
 // row and the window scrolls as it leaves the view.
 #include <cstring>
 
-#include "gui/gui.h"
+#include "gui/scrollable.h"
+
 #include "gui/gui_private.h"
 
 #define SCROLLBAR_WIDTH 16
@@ -52,6 +53,18 @@ static int adjust_row(guiScrollable_t *s, int target)
             return first;
     }
     return target;
+}
+
+// The largest first row that still fills the window: the last rows that fit in the box.
+static int last_first_row(guiScrollable_t *s)
+{
+    int height = 0;
+    for (int r = s->item_count - 1; r >= 0; r--) {
+        height += s->row_height * row_units(s, r);
+        if (height > s->header.box.height)
+            return r + 1 < s->item_count ? r + 1 : r;
+    }
+    return 0;
 }
 
 // Builds the window: row < 0 asks for -row as the exact first row, row >= 0 for row to be shown.
@@ -216,12 +229,6 @@ void GUI_RemoveScrollableObjs(guiScrollable_t *scrollable)
     scrollable->head = nullptr;
 }
 
-void gui_remove_scrollable(guiScrollable_t *scrollable)
-{
-    GUI_RemoveScrollableObjs(scrollable);
-    GUI_RemoveObj(&scrollable->scrollbar.header);
-}
-
 guiObject_t *GUI_ScrollableGetNextSelectable(guiScrollable_t *scrollable, guiObject_t *obj)
 {
     int row, col;
@@ -320,3 +327,77 @@ u8 GUI_ScrollableVisibleRows(guiScrollable_t *scrollable)
 {
     return scrollable->visible_rows;
 }
+
+// ---------------------------------------------------------------- hooks for the object system
+guiObject_t *gui_list_rows(guiObject_t *obj)
+{
+    return obj->Type == Scrollable ? ((guiScrollable_t *)obj)->head : nullptr;
+}
+
+guiObject_t *gui_list_of(guiObject_t *obj)
+{
+    guiScrollable_t *list = GUI_FindScrollableParent(obj);
+    return list ? &list->header : nullptr;
+}
+
+guiObject_t *gui_list_next(guiObject_t *list, guiObject_t *obj)
+{
+    return GUI_ScrollableGetNextSelectable((guiScrollable_t *)list, obj);
+}
+
+guiObject_t *gui_list_prev(guiObject_t *list, guiObject_t *obj)
+{
+    return GUI_ScrollableGetPrevSelectable((guiScrollable_t *)list, obj);
+}
+
+void gui_list_scroll(guiObject_t *list, int dir)
+{
+    guiScrollable_t *s = (guiScrollable_t *)list;
+    const int rows = (dir == 2 || dir == -2) ? (s->visible_rows > 1 ? s->visible_rows - 1 : 1) : 1;
+    int first = s->cur_row + (dir < 0 ? -rows : rows);
+    const int last_first = last_first_row(s);
+    if (first > last_first)
+        first = last_first;
+    if (first < 0)
+        first = 0;
+    if (first == s->cur_row)
+        return;
+    // A focus among the rows goes down with them; it moves to the first selectable row shown.
+    const bool had_focus = objSELECTED && (objSELECTED->flags & OBJFLAG_IN_LIST) &&
+                           GUI_FindScrollableParent(objSELECTED) == s;
+    create_scrollable_objs(s, -first);
+    if (!had_focus)
+        return;
+    for (guiObject_t *o = s->head; o; o = o->next) {
+        if (is_visible_selectable(o)) {
+            GUI_SetSelected(o);
+            return;
+        }
+    }
+}
+
+// ---------------------------------------------------------------- descriptor
+static void scrollable_draw(guiObject_t *obj)
+{
+    GUI_DrawScrollable((guiScrollable_t *)obj);
+}
+
+// The list takes its row objects and its scrollbar with it.
+static void scrollable_remove(guiObject_t *obj)
+{
+    guiScrollable_t *scrollable = (guiScrollable_t *)obj;
+    GUI_RemoveScrollableObjs(scrollable);
+    GUI_RemoveObj(&scrollable->scrollbar.header);
+}
+
+constexpr guiWidget gui_scrollable_widget = {
+    .kind = "scrollable",
+    .draw = scrollable_draw,
+    .button = nullptr,
+    .touchable = nullptr,
+    .touch = nullptr,
+    .remove = scrollable_remove,
+    .text = nullptr,
+    .disabled = nullptr,
+    .covers_screen = false,
+};

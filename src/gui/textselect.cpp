@@ -2,7 +2,8 @@
 // stepped fast while an arrow is held, and an optional press in the middle.
 #include <cstring>
 
-#include "gui/gui.h"
+#include "gui/textselect.h"
+
 #include "gui/gui_private.h"
 #include "misc.h"
 
@@ -223,3 +224,55 @@ int GUI_TextSelectHelper(int value, int min, int max, int dir, int shortstep, in
         *changed = value != old;
     return value;
 }
+
+void GUI_HandleInput(int source, int value)
+{
+    if (!objSELECTED || objSELECTED->Type != TextSelect)
+        return;
+    guiTextSelect_t *select = (guiTextSelect_t *)objSELECTED;
+    if (!select->InputValueCB)
+        return;
+    select->InputValueCB(objSELECTED, source, value, select->cb_data);
+    OBJ_SET_DIRTY(objSELECTED);
+}
+
+// ---------------------------------------------------------------- descriptor
+static void textselect_draw(guiObject_t *obj)
+{
+    GUI_DrawTextSelect((guiTextSelect_t *)obj);
+}
+
+// Left, right and enter press the matching part of the selector; always used.
+static u8 textselect_button(guiObject_t *obj, u32 buttons, s8 press_type)
+{
+    GUI_PressTextSelect((guiTextSelect_t *)obj, buttons, press_type);
+    return 1;
+}
+
+static void textselect_touch(guiObject_t *obj, struct touch *coords, s8 press_type)
+{
+    GUI_TouchTextSelect((guiTextSelect_t *)obj, coords, press_type);
+}
+
+static void textselect_text(guiObject_t *obj, char *buf, int len)
+{
+    guiTextSelect_t *select = (guiTextSelect_t *)obj;
+    gui_copy_text(buf, len, select->ValueCB ? select->ValueCB(obj, 0, select->cb_data) : nullptr);
+}
+
+static bool textselect_disabled(guiObject_t *obj)
+{
+    return !GUI_IsTextSelectEnabled((guiTextSelect_t *)obj);
+}
+
+constexpr guiWidget gui_textselect_widget = {
+    .kind = "textselect",
+    .draw = textselect_draw,
+    .button = textselect_button,
+    .touchable = nullptr,
+    .touch = textselect_touch,
+    .remove = nullptr,
+    .text = textselect_text,
+    .disabled = textselect_disabled,
+    .covers_screen = false,
+};

@@ -10,7 +10,15 @@
 #include <string>
 #include <vector>
 
+#include "gui/bargraph.h"
+#include "gui/button.h"
 #include "gui/gui.h"
+#include "gui/image.h"
+#include "gui/label.h"
+#include "gui/rect.h"
+#include "gui/scrollable.h"
+#include "gui/textselect.h"
+#include "gui/xygraph.h"
 
 namespace gui_test {
 

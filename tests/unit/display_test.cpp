@@ -6,7 +6,7 @@
 #include "config/display.h"
 #include "config_test_util.h"
 #include "debuglog.h"
-#include "gui/gui.h"
+#include "gui/theme.h"
 #include "misc.h"
 #include "screen/lcd.h"
 #include "support/gui_demo.h"

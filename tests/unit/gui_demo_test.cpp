@@ -1,6 +1,8 @@
 // The demo page with the shipped theme: pictures where the picture is the point.
 #include <gtest/gtest.h>
 
+#include "gui/dialog.h"
+#include "gui/keyboard.h"
 #include "support/gui_demo.h"
 #include "screen_test_util.h"
 

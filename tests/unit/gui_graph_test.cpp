@@ -3,7 +3,9 @@
 
 #include <vector>
 
+#include "gui/bargraph.h"
 #include "gui/gui_private.h"
+#include "gui/xygraph.h"
 #include "support/gui_demo.h"
 
 using namespace gui_test;

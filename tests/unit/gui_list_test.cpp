@@ -5,7 +5,11 @@
 #include <string>
 
 #include "buttons.h"
+#include "gui/dialog.h"
 #include "gui/gui_private.h"
+#include "gui/keyboard.h"
+#include "gui/label.h"
+#include "gui/scrollable.h"
 #include "support/gui_demo.h"
 
 using namespace gui_test;

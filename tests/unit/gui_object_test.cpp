@@ -4,6 +4,8 @@
 
 #include "buttons.h"
 #include "gui/gui_private.h"
+#include "gui/label.h"
+#include "gui/rect.h"
 #include "support/gui_demo.h"
 
 using namespace gui_test;
@@ -293,11 +295,4 @@ TEST_F(GuiObjects, ModalObjectIsTheFirstVisibleModalObject)
     EXPECT_EQ(&labels[2].header, GUI_GetSelected());
     tap(DOWN);
     EXPECT_EQ(&labels[2].header, GUI_GetSelected());
-}
-
-TEST_F(GuiObjects, TouchReportsNoHitInThisBuild)
-{
-    make_labels();
-    struct touch t = {20, 20, 0, 0};
-    EXPECT_EQ(0, GUI_CheckTouch(&t, 0));
 }

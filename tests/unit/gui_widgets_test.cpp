@@ -4,7 +4,12 @@
 #include <string>
 
 #include "buttons.h"
+#include "gui/button.h"
 #include "gui/gui_private.h"
+#include "gui/image.h"
+#include "gui/label.h"
+#include "gui/rect.h"
+#include "gui/textselect.h"
 #include "screen/lcd.h"
 #include "support/gui_demo.h"
 

@@ -371,7 +371,7 @@ TEST(ShippedPictures, EveryPictureIsAlsoAPlainPbm)
         }
         closedir(dh);
     }
-    EXPECT_EQ(27, checked);
+    EXPECT_GE(checked, 27) << "the shipped pictures were not found";
 }
 
 TEST_F(Images, ThirdByteOfTheMagicIsSkippedUnchecked)

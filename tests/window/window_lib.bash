@@ -37,6 +37,8 @@ win_setup() {
     DATA=$WIN_TMP/data
     mkdir -p "$DATA"
     cp -r "$SRC/filesystem" "$DATA/"
+    # A fixed ID, so model 1 does not bind at power-on: the binding dialog would hold every button.
+    sed -i 's/^num_channels=4$/&\nfixed_id=123456/' "$DATA/filesystem/at9/models/model1.ini"
     cc -O1 -o "$WIN_TMP/wm_close" "$SRC/tests/window/wm_close.c" -lX11 || win_fail "cannot build wm_close"
 
     # The server picks a free display number and writes it to fd 3.

@@ -1,18 +1,33 @@
 #ifndef DIALOGS_H
 #define DIALOGS_H
-// Pop-up dialogs that other subsystems raise over the page shown. Until the
-// pages exist they show nothing; the subsystems behave as with the dialog closed.
+// Pop-up dialogs that other subsystems raise over the page shown: safety,
+// binding, warnings (low battery) and the reset of a permanent timer. At most
+// one is shown at a time, in the one dialog object of gui_objs.
 
 #include "common.h"
+#include "gui/dialog.h"
 
-// Safety dialog while a protocol waits for its controls to be safe.
+struct dialog_obj {
+    guiDialog_t dialog;
+};
+
+// Shows or refreshes the safety dialog while a protocol waits for safe inputs.
 void PAGE_ShowSafetyDialog(void);
-// Binding dialog (update: refresh the one shown).
+// Shows or refreshes the binding dialog (update: it was requested before).
 void PAGE_ShowBindingDialog(u8 update);
+// Closes the binding dialog if it is shown.
 void PAGE_CloseBindingDialog(void);
-// Low-battery dialog at the critical battery level.
+// A dialog with a fixed text and an OK button.
+void PAGE_ShowWarning(const char *title, const char *str);
+// The warning at the critical battery level.
 void PAGE_ShowLowBattDialog(void);
-// Telemetry alarm dialog.
-void PAGE_ShowTelemetryAlarm(void);
+// Asks whether to reset permanent timer number data (0..3).
+void PAGE_ShowResetPermTimerDialog(void *guiHeader, void *data);
+// 1 while one of these dialogs is shown.
+int PAGE_DialogVisible(void);
+// Forgets the dialog shown (its widgets are being removed with the page's).
+void PAGE_DialogReset(void);
+// Power-on state: no dialog, every safety source enabled.
+void PAGE_DialogInit(void);
 
 #endif

@@ -1,6 +1,7 @@
-// Main-page layout names.
+// The layout editor and the main-page layout names.
 #include "pages/320x240x16/main_layout.h"
 
+#include "pages/320x240x16/pages.h"
 #include "inputs.h"
 #include "telemetry.h"
 #include "timer.h"
@@ -28,4 +29,20 @@ const char *GetBoxSourceReal(char *str, int src)
     if (src > NUM_TIMER_BOXES && src <= NUM_TIMER_BOXES + NUM_TELEM_BOXES)
         return TELEMETRY_Name(str, src - NUM_TIMER_BOXES);
     return INPUT_SourceNameReal(str, src == 0 ? 0 : (unsigned)(src - 35));
+}
+
+void PAGE_MainLayoutInit(int page)
+{
+    (void)page;
+    PAGE_SetModal(0);
+    PAGE_RemoveAllObjects();
+    PAGE_ShowHeader(PAGE_GetName(PAGEID_MAINCFG));
+}
+
+void PAGE_MainLayoutEvent(void)
+{
+}
+
+void PAGE_MainLayoutExit(void)
+{
 }

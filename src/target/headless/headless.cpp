@@ -38,6 +38,7 @@
 #include "target/common/emu/emu_clock.h"
 #include "target/common/emu/keys.h"
 #include "target/common/emu/sound.h"
+#include "target/headless/screen_text.h"
 
 // ---------------------------------------------------------------- constants
 namespace {
@@ -45,6 +46,7 @@ constexpr int LINE_MAX_LEN = 1024;
 constexpr int MAX_PRESET_KEYS = 16;
 constexpr u32 HOLD_TIMEOUT_MSEC = 200;   // a hold ends even if nothing looks (USB mode)
 constexpr u32 SLEEP_MSEC = 100;
+constexpr u32 TOUCH_HOLD_MSEC = 110;     // one low-priority tick and a little
 constexpr int EXIT_SCRIPT_ERROR = 1;
 constexpr int EXIT_SAVE_FAILED = 4;       // a file could not be saved during the run
 
@@ -92,6 +94,7 @@ struct Runner {
     u32 scan_mark, pass_mark, hold_since;
     bool release_after_hold;       // `key`: release once the hold is seen
     Key held;
+    bool touch_held;               // the held "key" is the touch panel
     Key preset[MAX_PRESET_KEYS];   // `down` keys in force before start-up
     int preset_count;
     bool powered_off;
@@ -353,6 +356,37 @@ void press(const Key &k, bool release_after)
     runner.wait = Wait::HOLD;
 }
 
+// Presses the touch panel at a screen point; it is held like a button key.
+void touch_press(u16 x, u16 y, bool release_after)
+{
+    gui.mousex = x;
+    gui.mousey = y;
+    gui.mouse = 1;
+    runner.touch_held = true;
+    runner.release_after_hold = release_after;
+    mark_looks();
+    runner.wait = Wait::HOLD;
+}
+
+void touch_release()
+{
+    gui.mouse = 0;
+    runner.touch_held = false;
+    mark_looks();
+    runner.wait = Wait::RELEASED;
+}
+
+bool parse_point(const char *s, u16 &x, u16 &y)
+{
+    unsigned px, py;
+    char rest;
+    if (sscanf(s, "%u %u %c", &px, &py, &rest) != 2 || px >= LCD_WIDTH || py >= LCD_HEIGHT)
+        return false;
+    x = (u16)px;
+    y = (u16)py;
+    return true;
+}
+
 void release(const Key &k)
 {
     EMU_KeyRelease(k.code, k.text, k.shift);
@@ -427,6 +461,46 @@ void cmd_power_off(char *)
     power_off();
 }
 
+void cmd_page(char *)
+{
+    char line[256];
+    SCREEN_PageLine(line, sizeof(line));
+    tfp_printf("%s\n", line);
+}
+
+void print_line(const char *line, void *)
+{
+    tfp_printf("%s\n", line);
+}
+
+void cmd_objects(char *)
+{
+    SCREEN_ObjectLines(print_line, nullptr);
+}
+
+void cmd_touch(char *arg)
+{
+    u16 x, y;
+    if (!parse_point(arg, x, y))
+        report("bad point", arg);
+    else
+        touch_press(x, y, true);
+}
+
+void cmd_touch_down(char *arg)
+{
+    u16 x, y;
+    if (!parse_point(arg, x, y))
+        report("bad point", arg);
+    else
+        touch_press(x, y, false);
+}
+
+void cmd_touch_up(char *)
+{
+    touch_release();
+}
+
 struct Command {
     const char *name;
     void (*run)(char *arg);
@@ -441,6 +515,11 @@ constexpr Command commands[] = {
     {"channels", cmd_channels},
     {"inputs", cmd_inputs},
     {"power-off", cmd_power_off},
+    {"page", cmd_page},
+    {"objects", cmd_objects},
+    {"touch", cmd_touch},
+    {"touch-down", cmd_touch_down},
+    {"touch-up", cmd_touch_up},
 };
 
 // Runs one command line.
@@ -472,11 +551,16 @@ bool wait_over()
         runner.wait = Wait::NONE;
         return true;
     case Wait::HOLD:
-        if (!firmware_looked())
+        // A touch is held for a whole page tick, so the pages' own checks see it too.
+        if (!firmware_looked() || (runner.touch_held && CLOCK_getms() - runner.hold_since < TOUCH_HOLD_MSEC))
             return false;
         runner.wait = Wait::NONE;
-        if (runner.release_after_hold)
-            release(runner.held);
+        if (runner.release_after_hold) {
+            if (runner.touch_held)
+                touch_release();
+            else
+                release(runner.held);
+        }
         return runner.wait == Wait::NONE;
     case Wait::RELEASED:
         if (!firmware_looked())

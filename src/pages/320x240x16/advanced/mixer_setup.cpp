@@ -1,0 +1,16 @@
+// The template editor of one channel.
+#include "pages/320x240x16/advanced/mixer_setup.h"
+
+#include "pages/320x240x16/pages.h"
+
+void PAGE_MixTemplateInit(int page)
+{
+    (void)page;
+    PAGE_SetModal(0);
+    PAGE_RemoveAllObjects();
+    PAGE_ShowHeader(PAGE_GetName(PAGEID_MIXTEMPL));
+}
+
+void PAGE_MixTemplateEvent(void)
+{
+}
