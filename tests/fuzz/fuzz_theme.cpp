@@ -4,7 +4,7 @@
 
 #include "config/display.h"
 #include "fuzz_common.h"
-#include "gui/gui.h"
+#include "gui/theme.h"
 #include "screen/lcd.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)

@@ -12,6 +12,14 @@ T=$(mktemp -d)
 trap 'rm -rf "$T"' EXIT
 fail() { echo "FAIL: $*"; echo "--- output"; cat "$T/out" 2>/dev/null; exit 1; }
 
+# A fresh copy of the shipped file system, model 1 without its protocol: the
+# protocol's binding dialog would take the trim keys.
+fresh_fs() {
+  rm -rf "$1/filesystem"
+  cp -r "$SRC/filesystem" "$1/"
+  sed -i 's/^protocol=DEVO$/protocol=None/' "$1/filesystem/at9/models/model1.ini"
+}
+
 printf 'wait 300\nkey Shift+W\nwait 50\npower-off\n' > "$T/script"
 
 # check DATA-FOLDER WHAT EXPECTED-REASON-LINE: runs the trim change against the
@@ -33,7 +41,7 @@ echo "ok: $WHAT: $REASON"
 CHECK
 
 # 1. A file where the models folder should be.
-cp -r "$SRC/filesystem" "$T/"
+fresh_fs "$T"
 rm -rf "$T/filesystem/at9/models"
 printf 'not a folder\n' > "$T/filesystem/at9/models"
 bash "$T/check.sh" "$EMU" "$T" "$T" "models is a file" \
@@ -53,6 +61,8 @@ unshare -m bash -c '
   EMU=$1 SRC=$2 T=$3
   mount -t tmpfs -o size=4m tmpfs "$T/mnt" || exit 1
   cp -r "$SRC/filesystem" "$T/mnt/"
+  # as fresh_fs does
+  sed -i "s/^protocol=DEVO\$/protocol=None/" "$T/mnt/filesystem/at9/models/model1.ini"
   mount -o remount,ro "$T/mnt" || exit 1
   bash "$T/check.sh" "$EMU" "$T" "$T/mnt" "read-only folder" \
     "Couldn'"'"'t create models/model1.ini.tmp: Read-only file system"
@@ -64,6 +74,8 @@ unshare -m bash -c '
   EMU=$1 SRC=$2 T=$3
   mount -t tmpfs -o size=4m tmpfs "$T/mnt" || exit 1
   cp -r "$SRC/filesystem" "$T/mnt/"
+  # as fresh_fs does
+  sed -i "s/^protocol=DEVO\$/protocol=None/" "$T/mnt/filesystem/at9/models/model1.ini"
   dd if=/dev/zero of="$T/mnt/filler" bs=4k 2> /dev/null
   bash "$T/check.sh" "$EMU" "$T" "$T/mnt" "full file system" \
     "Couldn'"'"'t write models/model1.ini.tmp: No space left on device"

@@ -10,14 +10,22 @@ T=$(mktemp -d)
 trap 'rm -rf "$T"' EXIT
 fail() { echo "FAIL: $*"; echo "--- output"; cat "$T/out" 2>/dev/null; exit 1; }
 
+# A fresh copy of the shipped file system, model 1 without its protocol: the
+# protocol's binding dialog would take the trim keys.
+fresh_fs() {
+  rm -rf "$1/filesystem"
+  cp -r "$SRC/filesystem" "$1/"
+  sed -i 's/^protocol=DEVO$/protocol=None/' "$1/filesystem/at9/models/model1.ini"
+}
+
 FS="$T/filesystem/at9"
 trim_lh() { awk '/^\[trim/{t=0} /^src=LEFT_H$/{t=1} t && /^value=/{print}' "$FS/models/model1.ini"; }
 printf 'wait 300\nkey Shift+W\nwait 50\npower-off\n' > "$T/script"
 
 # kind of link | what it points at
 for kind in symbolic hard; do
-  rm -rf "$T/filesystem" "$T/outside"
-  cp -r "$SRC/filesystem" "$T/"
+  rm -rf "$T/outside"
+  fresh_fs "$T"
   mkdir "$T/outside"
   printf 'precious\n' > "$T/outside/victim"
   if [ $kind = symbolic ]; then

@@ -9,6 +9,14 @@ T=$(mktemp -d)
 trap 'rm -rf "$T"' EXIT
 fail() { echo "FAIL: $*"; exit 1; }
 
+# A fresh copy of the shipped file system, model 1 without its protocol: the
+# protocol's binding dialog would take the trim keys.
+fresh_fs() {
+  rm -rf "$1/filesystem"
+  cp -r "$SRC/filesystem" "$1/"
+  sed -i 's/^protocol=DEVO$/protocol=None/' "$1/filesystem/at9/models/model1.ini"
+}
+
 trim_lh() {
   awk '/^\[trim/{t=0} /^src=LEFT_H$/{t=1} t && /^value=/{print}' "$T/filesystem/at9/models/model1.ini"
 }
@@ -20,8 +28,7 @@ trim_lh() {
 } > "$T/script"
 
 for clock in --manual-clock ""; do
-  rm -rf "$T/filesystem"
-  cp -r "$SRC/filesystem" "$T/"
+  fresh_fs "$T"
   timeout -k 2 20 "$EMU" --headless $clock --data "$T" --script "$T/script" | head -1 > "$T/first"
   rc=${PIPESTATUS[0]}
   [ $rc -eq 0 ] || fail "closed pipe: exit code $rc (${clock:---real-clock})"
@@ -32,8 +39,7 @@ done
 
 # A pipe that is never read: once it is full, console text is dropped
 # instead of holding the firmware up.
-rm -rf "$T/filesystem"
-cp -r "$SRC/filesystem" "$T/"
+fresh_fs "$T"
 mkfifo "$T/fifo"
 exec 3<>"$T/fifo"      # held open, never read
 start=$(date +%s%N)

@@ -10,6 +10,14 @@ T=$(mktemp -d)
 trap 'rm -rf "$T"' EXIT
 fail() { echo "FAIL: $*"; echo "--- output"; cat "$T/out" 2>/dev/null; exit 1; }
 
+# A fresh copy of the shipped file system, model 1 without its protocol: the
+# protocol's binding dialog would take the trim keys.
+fresh_fs() {
+  rm -rf "$1/filesystem"
+  cp -r "$SRC/filesystem" "$1/"
+  sed -i 's/^protocol=DEVO$/protocol=None/' "$1/filesystem/at9/models/model1.ini"
+}
+
 # The value of the left horizontal trim (Shift+S / Shift+W) in the saved model.
 trim_lh() {
   awk '/^\[trim/{t=0} /^src=LEFT_H$/{t=1} t && /^value=/{print}' "$T/filesystem/at9/models/model1.ini"
@@ -27,8 +35,7 @@ cases=(
 for c in "${cases[@]}"; do
   script=${c%%|*}
   want=${c#*|}
-  rm -rf "$T/filesystem"
-  cp -r "$SRC/filesystem" "$T/"
+  fresh_fs "$T"
   printf "$script" > "$T/script"
   start=$(date +%s%N)
   timeout -k 2 20 "$EMU" --headless --manual-clock --data "$T" --script "$T/script" > "$T/out" 2>&1

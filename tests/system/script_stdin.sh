@@ -12,6 +12,14 @@ T=$(mktemp -d)
 trap 'rm -rf "$T"; [ -n "${EMUP_PID:-}" ] && kill -9 $EMUP_PID 2>/dev/null' EXIT
 fail() { echo "FAIL: $*"; exit 1; }
 
+# A fresh copy of the shipped file system, model 1 without its protocol: the
+# protocol's binding dialog would take the trim keys.
+fresh_fs() {
+  rm -rf "$1/filesystem"
+  cp -r "$SRC/filesystem" "$1/"
+  sed -i 's/^protocol=DEVO$/protocol=None/' "$1/filesystem/at9/models/model1.ini"
+}
+
 start() {
   coproc EMUP { exec timeout -k 2 30 "$EMU" --headless "$@" --data "$T" --script - 2>&1; }
 }
@@ -32,7 +40,7 @@ finish() {
 }
 
 # ---- manual clock: the driver raises the throttle step by step until it reads 0.
-cp -r "$SRC/filesystem" "$T/"
+fresh_fs "$T"
 start --manual-clock
 send inputs
 expect "inputs:"

@@ -10,11 +10,17 @@ SRC=$2
 T=$(mktemp -d)
 trap 'rm -rf "$T"' EXIT
 fail() { echo "FAIL: $*"; echo "--- output"; cat "$T/out" 2>/dev/null; exit 1; }
+# A fresh copy of the shipped file system, model 1 without its protocol: the
+# protocol's binding dialog would take the trim keys.
+fresh_fs() {
+  rm -rf "$1/filesystem"
+  cp -r "$SRC/filesystem" "$1/"
+  sed -i 's/^protocol=DEVO$/protocol=None/' "$1/filesystem/at9/models/model1.ini"
+}
 FS="$T/filesystem/at9"
 
 for clock in --manual-clock ""; do
-  rm -rf "$T/filesystem"
-  cp -r "$SRC/filesystem" "$T/"
+  fresh_fs "$T"
   printf 'inputs\nchannels\nscreenshot %s\nkey Shift+W\npower-off\n' "$T/first.png" > "$T/script"
   timeout -k 2 20 "$EMU" --headless $clock --data "$T" --script "$T/script" > "$T/out" 2>&1
   rc=$?

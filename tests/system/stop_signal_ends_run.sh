@@ -11,6 +11,14 @@ watchdog=
 trap 'kill $watchdog 2>/dev/null; rm -rf "$T"' EXIT
 fail() { echo "FAIL: $*"; echo "--- output"; cat "$T/out" 2>/dev/null; exit 1; }
 
+# A fresh copy of the shipped file system, model 1 without its protocol: the
+# protocol's binding dialog would take the trim keys.
+fresh_fs() {
+  rm -rf "$1/filesystem"
+  cp -r "$SRC/filesystem" "$1/"
+  sed -i 's/^protocol=DEVO$/protocol=None/' "$1/filesystem/at9/models/model1.ini"
+}
+
 trim_lh() {
   awk '/^\[trim/{t=0} /^src=LEFT_H$/{t=1} t && /^value=/{print}' "$T/filesystem/at9/models/model1.ini"
 }
@@ -20,8 +28,7 @@ trim_lh() {
 start_emu() {
   local input=$1
   shift
-  rm -rf "$T/filesystem"
-  cp -r "$SRC/filesystem" "$T/"
+  fresh_fs "$T"
   "$EMU" --headless --data "$T" "$@" < "$input" > "$T/out" 2>&1 &
   pid=$!
   start_watchdog
@@ -74,8 +81,7 @@ done
 
 # A second signal cuts a slow shutdown short (the shutdown tune holds the
 # real-clock shutdown for 700 ms).
-rm -rf "$T/filesystem"
-cp -r "$SRC/filesystem" "$T/"
+fresh_fs "$T"
 sed -i 's/^music_shutdown=.*/music_shutdown=1/' "$T/filesystem/at9/tx.ini"
 printf 'wait 100000000\n' > "$T/script"
 "$EMU" --headless --data "$T" --script "$T/script" > "$T/out" 2>&1 &

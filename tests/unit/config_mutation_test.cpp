@@ -14,7 +14,7 @@
 #include "config/model.h"
 #include "config/tx.h"
 #include "config_test_util.h"
-#include "gui/gui.h"
+#include "gui/theme.h"
 #include "misc.h"
 #include "music.h"
 #include "music_private.h"
