@@ -139,10 +139,13 @@ TEST_F(Script, ChannelsAndInputsArePrintedOnOneLine)
     PWR_CheckPowerSwitch();
     std::string out = GetCapturedStdout();
     EXPECT_NE(out.find("channels: 1234 0 0 0 0 0 0 0 0 0 0 -10000\n"), std::string::npos) << out;
-    std::string inputs = "inputs:";
+    // Built with snprintf: GCC 12 at -O3 warns falsely on string appends here.
+    char inputs[16 * NUM_INPUTS + 16];
+    int n = snprintf(inputs, sizeof(inputs), "inputs:");
     for (int i = 1; i <= NUM_INPUTS; i++)
-        inputs += " " + std::to_string(CHAN_ReadInput(i));
-    EXPECT_NE(out.find(inputs + "\n"), std::string::npos) << out;
+        n += snprintf(inputs + n, sizeof(inputs) - (size_t)n, " %d", (int)CHAN_ReadInput(i));
+    snprintf(inputs + n, sizeof(inputs) - (size_t)n, "\n");
+    EXPECT_NE(out.find(inputs), std::string::npos) << out;
     Channels[0] = 0;
     Channels[11] = 0;
 }
