@@ -118,6 +118,10 @@ void VIBRATINGMOTOR_Stop(void);
 // The target's work after each event-loop pass (in this build: the radio trace
 // is written out and the pass is counted for the script runner).
 void MCU_PassDone(void);
+// Start-up is over: settings, theme and model are read and the first screen
+// is drawn (or the USB screen is up, where start-up stops). In this build the
+// script runner starts its work only after it.
+void MCU_StartUpDone(void);
 // Default module wiring (CYRF6936 on B12 with a power amplifier).
 void MCU_InitModules(void);
 // Parses a pin name ("B12", "S1F", "None") into *port; 1 on success.

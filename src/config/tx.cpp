@@ -211,6 +211,7 @@ int CONFIG_WriteTx(void)
     struct SaveFile sf;
     if (!CONFIG_SaveBegin(&sf, FILE_TX)) {
         tfp_printf("Couldn't open %s\n", FILE_TX);
+        CONFIG_SaveReport(&sf);
         return 0;
     }
     FILE *fh = sf.fh;
@@ -237,6 +238,7 @@ int CONFIG_WriteTx(void)
     CONFIG_EnableLanguage(1);
     if (!CONFIG_SaveCommit(&sf)) {
         tfp_printf("Couldn't open %s\n", FILE_TX);
+        CONFIG_SaveReport(&sf);
         return 0;
     }
     return 1;

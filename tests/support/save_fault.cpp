@@ -3,20 +3,21 @@
 // untouched.
 #include "support/save_fault.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstdio>
+#include <cstdarg>
 #include <cstdlib>
 #include <cstring>
 
 #include "config/save.h"
 
 extern "C" {
-FILE *__real_fopen(const char *path, const char *mode);
+int __real_open(const char *path, int flags, ...);
 int __real_fsync(int fd);
 int __real_rename(const char *from, const char *to);
-FILE *__wrap_fopen(const char *path, const char *mode);
+int __wrap_open(const char *path, int flags, ...);
 int __wrap_fsync(int fd);
 int __wrap_rename(const char *from, const char *to);
 }
@@ -55,17 +56,24 @@ void test_save_fault(enum SaveFault f)
     fault = f;
 }
 
-FILE *__wrap_fopen(const char *path, const char *mode)
+int __wrap_open(const char *path, int flags, ...)
 {
-    if (!is_temporary(path))
-        return __real_fopen(path, mode);
-    if (current_fault() == SAVE_FAULT_CREATE) {
-        errno = EACCES;
-        return nullptr;
+    mode_t mode = 0;
+    if (flags & O_CREAT) {
+        va_list ap;
+        va_start(ap, flags);
+        mode = (mode_t)va_arg(ap, int);
+        va_end(ap);
     }
-    FILE *fh = __real_fopen(path, mode);
-    temporary_fd = fh ? fileno(fh) : -1;
-    return fh;
+    if (!is_temporary(path))
+        return __real_open(path, flags, mode);
+    if (current_fault() == SAVE_FAULT_CREATE) {
+        errno = EIO;
+        return -1;
+    }
+    int fd = __real_open(path, flags, mode);
+    temporary_fd = fd;
+    return fd;
 }
 
 int __wrap_fsync(int fd)

@@ -48,6 +48,10 @@ void HOST_PollEvents();
 // Whether a drawing ended since the last call (LCD_DrawStop); clears the mark.
 bool LCD_TakeChanged(void);
 
+// Whether MCU_StartUpDone (target.h) was called since the last LCD_Init: a
+// host (the script runner) starts its work only after it.
+bool HOST_StartedUp(void);
+
 // Counters the script runner uses to hold a key for one firmware look at the
 // buttons: ScanButtons calls and completed event-loop passes (MCU_PassDone).
 u32 HOST_ScanCount(void);
