@@ -79,6 +79,20 @@ TEST_F(CurveEditor, AFivePointCurveTouchedAtThreeThousandEditsTheFourthPoint)
     }
 }
 
+TEST_F(CurveEditor, TouchingThePreviewOnScreenPicksTheNearestPointAndSetsItsValue)
+{
+    start_model();
+    open_curve(curve(CURVE_5POINT, {-100, -50, 0, 50, 100}));
+    // The graph spans (112, 36) to (311, 235): x 3000 at column 242, y 4000 at row 95.
+    CaptureStdout();
+    touch(242, 95);
+    const std::string out = GetCapturedStdout();
+    EXPECT_NE(out.find("Setting point from 0 -> 3\n"), std::string::npos) << out;
+    EXPECT_EQ(shown(ed().point), "4");
+    EXPECT_EQ(shown(ed().value), "40");
+    EXPECT_EQ(PAGE_GetID(), PAGEID_EDITCURVE);
+}
+
 TEST_F(CurveEditor, AnInvertedSourceMirrorsThePreviewAndTheTouch)
 {
     start_model();

@@ -440,6 +440,21 @@ TEST_F(TemplateEditor, TheCurveSelectorPressOpensTheCurveEditorOnlyForAnEditable
     EXPECT_EQ(state().edit.curveptr, &state().mixer[0].curve);
 }
 
+TEST_F(TemplateEditor, TouchingAPreviewOpensTheCurveEditorForAnEditableCurve)
+{
+    start_model();
+    open_template(0);
+    touch(236, 130);           // the Simple preview, its curve 1-to-1: nothing to edit
+    EXPECT_EQ(PAGE_GetID(), PAGEID_MIXTEMPL);
+    press_on(tmpl().curve[0], BUT_RIGHT, 7);
+    EXPECT_EQ(shown(tmpl().curve[0]), "EXPO 0");
+    touch(236, 130);
+    EXPECT_EQ(page_line(), "page: 23 \"\" stack 0 1 3 8 22 23");
+    EXPECT_TRUE(has_object("textselect", "Symmetric"));
+    run(200);
+    EXPECT_EQ(PAGE_GetID(), PAGEID_EDITCURVE);
+}
+
 TEST_F(TemplateEditor, GoldenBodies)
 {
     start_model();

@@ -205,3 +205,17 @@ TEST_F(ReorderPage, ChangingTheCurrentEntryScrollsTheListToIt)
     EXPECT_TRUE(has_object("label", "Item 12"));
     EXPECT_GT(GUI_ScrollableCurrentRow(&r().scrollable), 0);
 }
+
+TEST_F(ReorderPage, AnEntryMovedOutOfViewTakesTheListWithIt)
+{
+    open(12, 0, 0);
+    for (int i = 0; i < 11; i++)
+        tap(r().down);
+    EXPECT_EQ(rl.selected, 11);
+    EXPECT_EQ(list[11], 1);
+    EXPECT_TRUE(has_object("label", "Item 1"));
+    EXPECT_GT(GUI_ScrollableCurrentRow(&r().scrollable), 0);
+    for (int i = 0; i < 11; i++)
+        tap(r().up);
+    EXPECT_EQ(GUI_ScrollableCurrentRow(&r().scrollable), 0);
+}

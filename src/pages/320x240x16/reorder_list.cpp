@@ -52,8 +52,12 @@ void row_cb(int absrow, int relrow, int y, void *)
                        (const void *)(uintptr_t)absrow);
 }
 
-void redraw_all()
+// Ends every button: the selectors, the list and its rows are drawn again,
+// and the list keeps the current entry in view.
+void redraw_all(u8 old_selected)
 {
+    if (rl.count && rl.selected != old_selected)
+        GUI_ShowScrollableRowCol(&gp().scrollable, rl.selected, 0);
     GUI_Redraw(&gp().value);
     GUI_Redraw(&gp().copy);
     GUI_Redraw(&gp().scrollable);
@@ -90,42 +94,47 @@ void swap(unsigned a, unsigned b)
 
 void up_cb(guiObject_t *, const void *)
 {
+    const u8 old = rl.selected;
     if (active && rl.selected > 0) {
         swap(rl.selected - 1u, rl.selected);
         rl.selected--;
     }
-    redraw_all();
+    redraw_all(old);
 }
 
 void down_cb(guiObject_t *, const void *)
 {
+    const u8 old = rl.selected;
     if (active && rl.selected + 1 < rl.count) {
         swap(rl.selected, rl.selected + 1u);
         rl.selected++;
     }
-    redraw_all();
+    redraw_all(old);
 }
 
 void apply_cb(guiObject_t *, const void *)
 {
+    const u8 old = rl.selected;
     if (active && rl.copyto != rl.selected && rl.copyto < rl.count)
         rl.list[rl.copyto] = rl.list[rl.selected];
-    redraw_all();
+    redraw_all(old);
 }
 
 void insert_cb(guiObject_t *, const void *)
 {
+    const u8 old = rl.selected;
     if (active && rl.count < rl.max) {
         for (unsigned i = rl.count; i > rl.selected; i--)
             rl.list[i] = rl.list[i - 1];
         rl.count++;
         rl.list[rl.selected] = REORDER_NEW_ITEM;
     }
-    redraw_all();
+    redraw_all(old);
 }
 
 void remove_cb(guiObject_t *, const void *)
 {
+    const u8 old = rl.selected;
     if (active && rl.count >= 2) {
         for (unsigned i = rl.selected; i + 1 < rl.count; i++)
             rl.list[i] = rl.list[i + 1];
@@ -136,7 +145,7 @@ void remove_cb(guiObject_t *, const void *)
         if (rl.copyto >= rl.count)
             rl.copyto = (u8)(rl.count - 1);
     }
-    redraw_all();
+    redraw_all(old);
 }
 
 void save_cb(guiObject_t *, const void *)

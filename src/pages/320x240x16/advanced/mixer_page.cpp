@@ -288,7 +288,8 @@ const char *PAGEMIXER_SetNumberCB(guiObject_t *obj, int dir, void *data)
 {
     (void)obj;
     s8 *value = (s8 *)data;
-    *value = (s8)GUI_TextSelectHelper(*value, -100, 100, dir, 1, 5, nullptr);
+    if (dir)
+        *value = (s8)GUI_TextSelectHelper(*value, -100, 100, dir, 1, 5, nullptr);
     tfp_snprintf(label_text, sizeof(label_text), "%d", *value);
     return label_text;
 }
