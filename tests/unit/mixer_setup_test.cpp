@@ -455,10 +455,29 @@ TEST_F(TemplateEditor, TouchingAPreviewOpensTheCurveEditorForAnEditableCurve)
     EXPECT_EQ(PAGE_GetID(), PAGEID_EDITCURVE);
 }
 
-TEST_F(TemplateEditor, GoldenBodies)
+TEST_F(TemplateEditor, SimpleShowsSourceCurveScaleAndOffsetBesideItsPreviewAndNoneShowsNoBody)
 {
     start_model();
     open_template(0);
+    const struct {
+        const char *label;
+        int y;
+    } rows[] = {{"Src", 60}, {"Curve", 100}, {"Scale", 140}, {"Offset", 180}};
+    for (const auto &r : rows) {
+        const ScreenObject l = find_object("label", r.label);
+        EXPECT_EQ(l.x, 4);
+        EXPECT_EQ(l.y, r.y);
+    }
+    EXPECT_EQ(tmpl().src.header.box.x, 56);
+    EXPECT_EQ(tmpl().offset.header.box.y, 180);
+    const guiBox &g = tmpl().graph[0].header.box;
+    EXPECT_EQ(g.x, 176);
+    EXPECT_EQ(g.y, 55);
+    EXPECT_EQ(g.width, 120);
+    EXPECT_EQ(g.height, 150);
+    EXPECT_EQ(find_object("textselect", "Simple").x, 56);
+    EXPECT_EQ(find_object("button", "Cancel").x, 160);
+    EXPECT_EQ(find_object("button", "Ok").x, 264);
     expect_golden("mixer_template_simple");
     choose_template("None");
     EXPECT_FALSE(has_object("label", "Src"));
