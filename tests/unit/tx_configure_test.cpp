@@ -251,7 +251,10 @@ struct Pilot {
     std::vector<Step> steps;
     size_t next = 0;
     u32 due = 0;
+    u32 give_up_at = 0;     // the steps are done, yet the page is still shown
+    bool gave_up = false;
 };
+constexpr u32 PILOT_PATIENCE_MS = 3000;
 Pilot pilot;
 HostBackend pilot_host;
 
@@ -266,6 +269,18 @@ void pilot_check_power()
             return;
         pilot.due = 0;
         pilot.steps[pilot.next++].act();
+    }
+    // A calibration that does not end with the steps fails the test instead
+    // of holding it: Exit is pressed and released until the page is left.
+    if (PAGE_GetID() != PAGEID_CALIB || pilot.next < pilot.steps.size())
+        return;
+    if (!pilot.give_up_at) {
+        pilot.give_up_at = CLOCK_getms() + PILOT_PATIENCE_MS;
+    } else if (CLOCK_getms() >= pilot.give_up_at) {
+        if (!pilot.gave_up)
+            ADD_FAILURE() << "the calibration did not end with the pilot's steps";
+        pilot.gave_up = true;
+        gui.buttons = (CLOCK_getms() / 50) % 2 ? 1u << (BUT_EXIT - 1) : 0;
     }
 }
 
@@ -292,9 +307,9 @@ protected:
         console = GetCapturedStdout();
         HOST_Use(HEADLESS_Host());
     }
-    static Pilot::Step tap(int b)
+    static Pilot::Step tap(int b, u32 after_ms = 30)
     {
-        return {30, [b] { gui.buttons |= 1u << (b - 1); }};
+        return {after_ms, [b] { gui.buttons |= 1u << (b - 1); }};
     }
     static Pilot::Step untap(int b)
     {
@@ -351,7 +366,8 @@ TEST_F(Calibration, ExitOrEnterAfterDoneKeepsTheNewCalibration)
 {
     for (int last : {BUT_EXIT, BUT_ENTER}) {
         SCOPED_TRACE(last);
-        calibrate(key(BUT_ENTER) +
+        // Enter again at once, as a script does: the press is not lost.
+        calibrate(std::vector<Pilot::Step>{tap(BUT_ENTER, 0), untap(BUT_ENTER)} +
                   std::vector<Pilot::Step>{
                       golden("calib_extremes"),
                       stick(&Gui::aileron, 10),     // +10000

@@ -423,6 +423,10 @@ bool calibration_over()
 // main loop does, so the host (window, script runner) gets its turn.
 void calibrate_loop()
 {
+    // The page opens from inside the button handler, on the release of the
+    // button that opened it; a first pass here takes that release, so a
+    // press that follows at once is seen as a new press.
+    BUTTON_Handler();
     while (!calibration_over()) {
         CLOCK_ResetWatchdog();
         if (PWR_CheckPowerSwitch()) {
