@@ -72,6 +72,7 @@ TEST_F(Debuglog, NewConsoleTextShowsAtTheNextPageTick)
     power_on("one\n");
     open();
     print("two\nthree, not yet ended");
+    EXPECT_EQ(rows()[0], "0:one") << "the rows change at the page tick, not under their labels";
     run(200);
     EXPECT_EQ(rows()[0], "0:three, not yet ended");
     EXPECT_EQ(rows()[1], "1:two");

@@ -1,6 +1,6 @@
 // The debug log: the last 20 console lines, newest first, ten on the screen
-// at a time. The lines are read from the console ring when they are drawn,
-// and the page redraws them when text was added.
+// at a time. The page takes the lines from the console ring when it opens,
+// scrolls, or sees that text was added.
 #include "pages/320x240x16/debuglog_page.h"
 
 #include <cstring>
@@ -27,21 +27,21 @@ struct debuglog_obj &gp()
     return gui_objs.u.debuglog;
 }
 
-const char *line_text(guiObject_t *obj, const void *data)
+// Copies line r of the index into the text of row label rel. The text is
+// taken once, when the index is built: the ring goes on filling (this very
+// page's console output among it) and must not change a row under its label.
+void fill_row(int rel, int r)
 {
-    (void)obj;
-    const int rel = (int)(uintptr_t)data;
-    const int r = gp().row_of[rel];
     char *s = gp().text[rel];
     const int len = (int)sizeof(gp().text[rel]);
+    gp().row_of[rel] = (u8)r;
     if (line_pos[r] == DEBUGLOG_NO_LINE) {
         s[0] = 0;
-        return s;
+        return;
     }
     tfp_snprintf(s, (u32)len, "%d:", r);
     const int n = (int)strlen(s);
     DEBUGLOG_GetLine(line_pos[r], s + n, len - n);
-    return s;
 }
 
 void row_cb(int absrow, int relrow, int y, void *data)
@@ -51,9 +51,8 @@ void row_cb(int absrow, int relrow, int y, void *data)
         return;
     struct LabelDesc left = Display.font[DEFAULT_FONT];
     left.style = LABEL_LEFT;
-    gp().row_of[relrow] = (u8)absrow;
-    GUI_CreateLabelBox(&gp().line[relrow], 5, (u16)y, 299, 16, &left, line_text, nullptr,
-                       (const void *)(uintptr_t)relrow);
+    fill_row(relrow, absrow);
+    GUI_CreateLabelBox(&gp().line[relrow], 5, (u16)y, 299, 16, &left, nullptr, nullptr, gp().text[relrow]);
 }
 }  // namespace
 
@@ -77,6 +76,8 @@ void PAGE_DebuglogEvent(void)
         return;
     DEBUGLOG_BuildIndex(line_pos);
     const int shown = GUI_ScrollableVisibleRows(&gp().scrollable);
-    for (int i = 0; i < shown && i < DEBUGLOG_VISIBLE_ROWS; i++)
+    for (int i = 0; i < shown && i < DEBUGLOG_VISIBLE_ROWS; i++) {
+        fill_row(i, gp().row_of[i]);
         GUI_Redraw(&gp().line[i]);
+    }
 }

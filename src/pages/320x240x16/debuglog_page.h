@@ -13,7 +13,7 @@ struct debuglog_obj {
     guiScrollable_t scrollable;
     guiLabel_t line[DEBUGLOG_VISIBLE_ROWS];
     u8 row_of[DEBUGLOG_VISIBLE_ROWS];                   // the line number each label shows
-    char text[DEBUGLOG_VISIBLE_ROWS][DEBUGLOG_SIZE + 8];
+    char text[DEBUGLOG_VISIBLE_ROWS][DEBUGLOG_SIZE + 8];  // its text, as the ring held it
 };
 
 // Enters PAGEID_DEBUGLOG.
