@@ -479,8 +479,3 @@ void PAGE_CalibInit(int page)
         memcpy(Transmitter.calibration, tp().calibration, sizeof(Transmitter.calibration));
     PAGE_Pop();
 }
-
-int PAGE_CalibrateState(void)
-{
-    return calibrate_state;
-}

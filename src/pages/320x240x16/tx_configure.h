@@ -49,7 +49,5 @@ struct calibrate_obj {
 void PAGE_TxConfigureInit(int page);
 // Enters PAGEID_CALIB: stops the protocol and runs the calibration until it ends.
 void PAGE_CalibInit(int page);
-// The step of the calibration running or last run (CalibrateState).
-int PAGE_CalibrateState(void);
 
 #endif
