@@ -7,13 +7,15 @@
 . "$(dirname "$0")/lib.bash" "$@"
 FAULTY=$BUILD/emu_at9_faults
 
-# Names of test seams: the test-support code (test_*, the linker's __wrap_ of
-# the fault injection), the save fault, and the hooks the firmware once had.
-SEAMS='\btest_[a-z_]+|__wrap_|__real_|SaveFault|SAVE_FAULT|ForTest|SetTest|TestHandler|TestMissing|TableHandler|PROTOCOL_State\(|INPUT_LastChange|INPUT_ResetChanges|TakeLastTrimBeep|ResetTrimBeeps|LastSerialEcho|USBHID_LastReport|music_reset_counts'
+# Names of test seams: the test-support functions (test_*, the linker's
+# __wrap_ of the fault injection), the save fault, and the hooks the firmware
+# once had. Firmware helpers that merely start with test_ inside their module
+# (the range test's test_possible) are not seams.
+SEAMS='^test_[a-z_]+|::test_handler|::test_missing|__wrap_|__real_|SaveFault|SAVE_FAULT|ForTest|SetTest|TestHandler|TestMissing|TableHandler|PROTOCOL_State\(|INPUT_LastChange|INPUT_ResetChanges|TakeLastTrimBeep|ResetTrimBeeps|LastSerialEcho|USBHID_LastReport|music_reset_counts'
 
 # seams BINARY: the symbols and strings of BINARY that look like test seams.
 seams() {
-    { nm -C "$1" | awk '{ $1 = ""; $2 = ""; print }'; strings -a "$1" | grep -E '^CORVANTIS_SAVE_FAULT$'; } |
+    { nm -C --defined-only "$1" | cut -d' ' -f3-; strings -a "$1" | grep -E '^CORVANTIS_SAVE_FAULT$'; } |
         grep -E "$SEAMS|^CORVANTIS_SAVE_FAULT$" | sort -u
 }
 
