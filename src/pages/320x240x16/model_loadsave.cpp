@@ -165,7 +165,8 @@ int row_icon(int row)
     if (mp().menu_type == LOAD_ICON) {
         char entry[FILE_NAME_LEN];
         if (row == 0) {
-            strlcpy(icon, CONFIG_GetIcon(Model.type), sizeof(mp().iconstr));
+            strlcpy(icon, fexists(CONFIG_GetIcon(Model.type)) ? CONFIG_GetIcon(Model.type) : NO_ICON_FILE,
+                    sizeof(mp().iconstr));
         } else if (CONFIG_FindFile(ICON_DIR, ".pbm", row - 1, entry)) {
             CONFIG_ParseIconName(icon, entry);
             return 1;
