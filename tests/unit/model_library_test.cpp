@@ -3,6 +3,7 @@
 // order rework after a template, icons and model-type names.
 #include <dirent.h>
 #include <strings.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <string>
@@ -259,6 +260,35 @@ TEST_F(ModelLibrary, ModelTypeNamesIgnoreCaseAndAnUnknownOneIsAHeli)
         EXPECT_EQ(console_of([&] { got = CONFIG_ParseModelType(c.name); }), c.console) << c.name;
         EXPECT_EQ(got, c.type) << c.name;
     }
+}
+
+TEST_F(ModelLibrary, EveryShippedTemplateAppliesCleanlyUnderItsNameWithItsIcon)
+{
+    const std::string shipped = std::string(CORVANTIS_SOURCE_DIR) + "/filesystem/at9/";
+    DIR *d = opendir((shipped + "template").c_str());
+    ASSERT_NE(d, nullptr);
+    int count = 0;
+    while (struct dirent *e = readdir(d)) {
+        const std::string n = e->d_name;
+        if (n.size() < 5 || strcasecmp(n.c_str() + n.size() - 4, ".ini") != 0)
+            continue;
+        count++;
+        EXPECT_LE(n.size(), 12u) << n;      // the file system lists at most 12 characters
+        write_file("template/" + n, cfgtest::read_file(shipped + "template/" + n));
+        load(MODEL);
+        std::string out = console_of([&] { EXPECT_EQ(CONFIG_ReadTemplate(n.c_str()), 1) << n; });
+        EXPECT_EQ(out, "") << n;
+        char name[24];
+        EXPECT_EQ(CONFIG_ReadDisplayName(("template/" + n).c_str(), name, sizeof(name)), 1) << n;
+        EXPECT_STRNE(name, "") << n;
+        EXPECT_FALSE(used_mixers().empty()) << n;
+        if (Model.icon[0]) {
+            EXPECT_EQ(access((shipped + Model.icon).c_str(), R_OK), 0) << n << ": " << Model.icon;
+        }
+        EXPECT_STREQ(Model.name, "Mine") << n;
+    }
+    closedir(d);
+    EXPECT_GE(count, 6);
 }
 
 TEST_F(ModelLibrary, DisplayNameIsTheFirstNameOrTemplateKeyOfTheTopSection)

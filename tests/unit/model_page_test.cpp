@@ -362,6 +362,7 @@ TEST_F(ModelPages, PpmModeChangeFillsTheMapForTheMode)
     press_selector();
     EXPECT_TRUE(has_object("label", "PPMIn Cfg (Extend)"));
     EXPECT_TRUE(has_object("label", "Num Channels"));
+    EXPECT_EQ(text_at("textselect", 136, 40), "8");     // the count the PPM input got when it was switched on
     EXPECT_FALSE(has_object("label", "PPM1"));
     run(200);
     expect_golden("model_trainer_extend");

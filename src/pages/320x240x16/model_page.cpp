@@ -240,6 +240,9 @@ void set_ppm_mode(int mode)
 {
     const int old = Model.num_ppmin >> 6;
     Model.num_ppmin = (u8)((Model.num_ppmin & 0x3F) | (mode << 6));
+    // A PPM input without a channel count takes all eight.
+    if ((Model.num_ppmin & 0x3F) == 0)
+        Model.num_ppmin |= NUM_PPM_CHANNELS;
     if (old == PPM_IN_OFF)
         PPMin_Start();
     else if (mode == PPM_IN_OFF)
