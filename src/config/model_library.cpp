@@ -19,6 +19,7 @@
 namespace {
 constexpr const char *TYPE_ICONS[] = {"modelico/heli.pbm", "modelico/plane.pbm", "modelico/multi.pbm"};
 constexpr const char *TYPE_NAMES[] = {"heli", "plane", "multi"};
+constexpr const char ICON_PREFIX[] = ICON_DIR "/";
 constexpr int FILE_NAME_LEN = 13;                   // names as the file system lists them, with the terminator
 constexpr int TEMPLATE_PATH_LEN = sizeof(TEMPLATE_DIR) + FILE_NAME_LEN;
 constexpr size_t MAX_ICON_NAME = sizeof(Model.icon) - sizeof(ICON_DIR) - 1;   // 14: "modelico/" + name fit
@@ -28,12 +29,6 @@ bool has_extension(const char *name, const char *ext)
 {
     const size_t n = strlen(name), e = strlen(ext);
     return n >= e && strcasecmp(name + n - e, ext) == 0;
-}
-
-// A name taken from a file that may only name a file of its own directory.
-bool plain_file_name(const char *name)
-{
-    return name[0] && !strchr(name, '/') && !strchr(name, '\\') && !strstr(name, "..");
 }
 
 struct DisplayName {
@@ -55,6 +50,7 @@ int display_name_handler(void *user, const char *section, const char *name, cons
 }
 
 struct IconAndType {
+    const char *file;
     char *icon;
     enum ModelType type;
 };
@@ -65,7 +61,7 @@ int icon_type_handler(void *user, const char *section, const char *name, const c
     if (section[0])
         return -1;
     if (strcasecmp(name, "icon") == 0) {
-        if (plain_file_name(value) && strlen(value) <= MAX_ICON_NAME)
+        if (value[0] && strlen(value) <= MAX_ICON_NAME && safe_file_name(it->file, name, value))
             CONFIG_ParseIconName(it->icon, value);
     } else if (strcasecmp(name, "type") == 0) {
         it->type = CONFIG_ParseModelType(value);
@@ -159,8 +155,13 @@ const char *CONFIG_GetIcon(enum ModelType type)
 
 const char *CONFIG_GetCurrentIcon(void)
 {
-    if (Model.icon[0])
+    if (Model.icon[0]) {
+        // Whoever set the icon, its name must keep to the path rule before the file is opened.
+        const size_t dir_len = sizeof(ICON_PREFIX) - 1;
+        if (strncmp(Model.icon, ICON_PREFIX, dir_len) != 0 || !safe_file_name("Model", "icon", Model.icon + dir_len))
+            return NO_ICON_FILE;
         return fexists(Model.icon) ? Model.icon : NO_ICON_FILE;
+    }
     return CONFIG_GetIcon(Model.type);
 }
 
@@ -184,7 +185,7 @@ int CONFIG_ReadDisplayName(const char *file, char *value, int size)
 
 int CONFIG_ReadIconAndType(const char *file, char *icon, enum ModelType *type)
 {
-    IconAndType it = {icon, MODELTYPE_HELI};
+    IconAndType it = {file, icon, MODELTYPE_HELI};
     icon[0] = '\0';
     const int res = CONFIG_IniParse(file, icon_type_handler, &it);
     *type = it.type;

@@ -1,6 +1,7 @@
 // The model library: templates found by number in directory order and merged
 // into the current model, their failure lines, the standard-mode and channel
-// order rework after a template, icons and model-type names.
+// order rework after a template, icons (never a path out of "modelico") and
+// model-type names.
 #include <dirent.h>
 #include <strings.h>
 #include <unistd.h>
@@ -230,23 +231,6 @@ TEST_F(ModelLibrary, MissingTemplateLeavesTheModelAlone)
     EXPECT_FALSE(CONFIG_IsModelChanged());
 }
 
-TEST_F(ModelLibrary, CurrentIconIsItsFileTheNoIconPictureOrTheTypesIcon)
-{
-    write_file("modelico/glider.pbm", "P4\n1 1\n\x80");
-    struct { const char *icon; ModelType type; const char *shown; } cases[] = {
-        {"modelico/glider.pbm", MODELTYPE_PLANE, "modelico/glider.pbm"},
-        {"modelico/missing.pbm", MODELTYPE_PLANE, "media/noicon.pbm"},
-        {"", MODELTYPE_HELI, "modelico/heli.pbm"},
-        {"", MODELTYPE_PLANE, "modelico/plane.pbm"},
-        {"", MODELTYPE_MULTI, "modelico/multi.pbm"},
-    };
-    for (auto c : cases) {
-        strlcpy(Model.icon, c.icon, sizeof(Model.icon));
-        Model.type = c.type;
-        EXPECT_STREQ(CONFIG_GetCurrentIcon(), c.shown) << c.icon << " type " << c.type;
-    }
-}
-
 TEST_F(ModelLibrary, ModelTypeNamesIgnoreCaseAndAnUnknownOneIsAHeli)
 {
     struct { const char *name; ModelType type; const char *console; } cases[] = {
@@ -306,5 +290,46 @@ TEST_F(ModelLibrary, DisplayNameIsTheFirstNameOrTemplateKeyOfTheTopSection)
         EXPECT_STREQ(name, c.name) << c.text;
     }
 }
+
+// ---------------------------------------------------------------- icons
+struct IconCase {
+    const char *icon;       // Model.icon
+    ModelType type;
+    const char *shown;      // CONFIG_GetCurrentIcon
+    const char *console;    // what it prints
+};
+
+void PrintTo(const IconCase &c, std::ostream *os)
+{
+    *os << "'" << c.icon << "'";
+}
+
+class ModelIcon : public testing::TestWithParam<IconCase> {};
+
+TEST_P(ModelIcon, CurrentIconIsTheModelsOwnFileTheTypesIconOrNoIcon)
+{
+    cfgtest::ScratchRoot root;
+    write_file("modelico/mine.pbm", "P4\n1 1\n\x80");
+    write_file("tx.ini", "secret\n");
+    const IconCase &c = GetParam();
+    memset(&Model, 0, sizeof(Model));
+    strncpy(Model.icon, c.icon, sizeof(Model.icon) - 1);
+    Model.type = c.type;
+    std::string shown;
+    std::string out = console_of([&] { shown = CONFIG_GetCurrentIcon(); });
+    EXPECT_EQ(shown, c.shown);
+    EXPECT_EQ(out, c.console);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Icons, ModelIcon,
+    testing::Values(IconCase{"", MODELTYPE_PLANE, "modelico/plane.pbm", ""},
+                    IconCase{"", MODELTYPE_MULTI, "modelico/multi.pbm", ""},
+                    IconCase{"modelico/mine.pbm", MODELTYPE_HELI, "modelico/mine.pbm", ""},
+                    IconCase{"modelico/gone.pbm", MODELTYPE_HELI, "media/noicon.pbm", ""},
+                    IconCase{"modelico/../tx.ini", MODELTYPE_HELI, "media/noicon.pbm",
+                             "Model: Refused icon '../tx.ini': a file name may not hold '/', '\\' or '..'\n"},
+                    IconCase{"tx.ini", MODELTYPE_HELI, "media/noicon.pbm", ""}),
+    [](const testing::TestParamInfo<IconCase> &info) { return "Case" + std::to_string(info.index); });
 
 }  // namespace

@@ -183,7 +183,7 @@ int row_icon(int row)
         return 0;
     }
     if (number == CONFIG_GetCurrentModel() && Model.icon[0])
-        strlcpy(icon, Model.icon, sizeof(mp().iconstr));
+        strlcpy(icon, CONFIG_GetCurrentIcon(), sizeof(mp().iconstr));
     else if (!icon[0])
         strlcpy(icon, CONFIG_GetIcon(mp().modeltype), sizeof(mp().iconstr));
     if (!fexists(icon))
