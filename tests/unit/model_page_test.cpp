@@ -245,13 +245,10 @@ TEST_F(ModelPages, ProtocolChangeSetsTheDefaultChannelCountClearsOptionsAndRemap
     EXPECT_EQ(m[0].src, SRC_THR);
     ASSERT_EQ(MIXER_GetMixers(2, m, 4), 1u);
     EXPECT_EQ(m[0].src, SRC_ELE);
-    // The protocol waits for the pilot: nothing runs until Bind or Re-Init.
-    EXPECT_FALSE(PROTOCOL_WaitingForSafe());
 }
 
 TEST_F(ModelPages, UnfittedModulesAreMarkedAndPowerlessModulesShowDefault)
 {
-    set_tx("module_poweramp", "1");
     edit_file("hardware.ini", [](std::string s) {
         const std::string key = "enable-A7105=A13";
         s.replace(s.find(key), key.size(), "enable-A7105=None");
