@@ -13,6 +13,7 @@
 #include "music.h"
 #include "pages/320x240x16/pages.h"
 #include "timer.h"
+#include "touch.h"
 #include "inputs.h"
 #include "misc.h"
 #include "mixer.h"
@@ -84,6 +85,7 @@ void EventLoop(void)
         shutdown_path();
 
     BUTTON_Handler();
+    TOUCH_Handler();
     INPUT_CheckChanges();
 
     if (priority_ready & (1 << LOW_PRIORITY)) {

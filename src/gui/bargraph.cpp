@@ -4,6 +4,7 @@
 #include "gui/bargraph.h"
 
 #include "gui/gui_private.h"
+#include "misc.h"
 
 #define MARKER_SIZE 7
 
@@ -46,6 +47,17 @@ static int scale(s32 value, s32 min, s32 max, int span)
     return max > min ? (int)((value - min) * span / (max - min)) : 0;
 }
 
+// The callback's value clamped to the range (0 without a callback).
+static s32 shown_value(guiBarGraph_t *graph)
+{
+    s32 value = graph->CallBack ? graph->CallBack(graph->cb_data) : 0;
+    if (value > graph->max)
+        value = graph->max;
+    if (value < graph->min)
+        value = graph->min;
+    return value;
+}
+
 void GUI_DrawBarGraph(guiBarGraph_t *graph)
 {
     const struct guiBox *b = &graph->header.box;
@@ -54,11 +66,7 @@ void GUI_DrawBarGraph(guiBarGraph_t *graph)
     const bool transparent = (Display.flags & (is_bar ? BAR_TRANSPARENT : TRIM_TRANSPARENT)) != 0;
 
     LCD_DrawRect(b->x, b->y, b->width, b->height, d->outline_color);
-    s32 value = graph->CallBack ? graph->CallBack(graph->cb_data) : 0;
-    if (value > graph->max)
-        value = graph->max;
-    if (value < graph->min)
-        value = graph->min;
+    const s32 value = shown_value(graph);
     const s32 center = (graph->min + graph->max) / 2;
     const u16 color = value > center ? d->fg_color_pos : value < center ? d->fg_color_neg : d->fg_color_zero;
 
@@ -113,8 +121,19 @@ static void bargraph_draw(guiObject_t *obj)
     GUI_DrawBarGraph((guiBarGraph_t *)obj);
 }
 
+static void bargraph_text(guiObject_t *obj, char *buf, int len)
+{
+    tfp_snprintf(buf, (u32)len, "%d", (int)shown_value((guiBarGraph_t *)obj));
+}
+
 constexpr guiWidget gui_bargraph_widget = {
+    .kind = "bargraph",
     .draw = bargraph_draw,
     .button = nullptr,
+    .touchable = nullptr,
+    .touch = nullptr,
     .remove = nullptr,
+    .text = bargraph_text,
+    .disabled = nullptr,
+    .covers_screen = false,
 };

@@ -123,8 +123,32 @@ static u8 button_button(guiObject_t *obj, u32 buttons, s8 press_type)
     return GUI_TouchButton((guiButton_t *)obj, press_type);
 }
 
+// The object system has made the button the touched object, as enter does.
+static void button_touch(guiObject_t *obj, struct touch *coords, s8 press_type)
+{
+    (void)coords;
+    GUI_TouchButton((guiButton_t *)obj, press_type);
+}
+
+static void button_text(guiObject_t *obj, char *buf, int len)
+{
+    guiButton_t *button = (guiButton_t *)obj;
+    gui_copy_text(buf, len, button->strCallback ? button->strCallback(obj, button->cb_data) : nullptr);
+}
+
+static bool button_disabled(guiObject_t *obj)
+{
+    return !(((guiButton_t *)obj)->flags & BUTTON_ENABLED);
+}
+
 constexpr guiWidget gui_button_widget = {
+    .kind = "button",
     .draw = button_draw,
     .button = button_button,
+    .touchable = nullptr,
+    .touch = button_touch,
     .remove = nullptr,
+    .text = button_text,
+    .disabled = button_disabled,
+    .covers_screen = false,
 };

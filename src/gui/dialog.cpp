@@ -168,8 +168,19 @@ static void dialog_remove(guiObject_t *obj)
     objDIALOG = nullptr;
 }
 
+static void dialog_text(guiObject_t *obj, char *buf, int len)
+{
+    gui_copy_text(buf, len, ((guiDialog_t *)obj)->title);
+}
+
 constexpr guiWidget gui_dialog_widget = {
+    .kind = "dialog",
     .draw = dialog_draw,
     .button = nullptr,
+    .touchable = nullptr,
+    .touch = nullptr,
     .remove = dialog_remove,
+    .text = dialog_text,
+    .disabled = nullptr,
+    .covers_screen = false,
 };

@@ -9,6 +9,7 @@
 
 #include "buttons.h"
 #include "gui/gui_private.h"
+#include "misc.h"
 
 #define BACKGROUND_FILE "media/backgrnd.pbm"
 
@@ -45,15 +46,27 @@ guiObject_t *objTOUCHED;
 guiObject_t *objDIALOG;
 guiObject_t *objModalButton;
 guiObject_t *objACTIVE;
+guiObject_t *objTOUCHHELD;
 u8 FullRedraw;
 
 static void (*select_notify)(guiObject_t *obj);
 static buttonAction_t button_action;
 static buttonAction_t button_modalaction;
+static struct touch touch_coords;   // where the touch panel was last pressed
 
 // ---------------------------------------------------------------- widget table
 // Types without a widget (UnknownGUI, CheckBox, Dropdown): neither drawn nor pressed.
-static constexpr guiWidget no_widget = {};
+static constexpr guiWidget no_widget = {
+    .kind = "unknown",
+    .draw = nullptr,
+    .button = nullptr,
+    .touchable = nullptr,
+    .touch = nullptr,
+    .remove = nullptr,
+    .text = nullptr,
+    .disabled = nullptr,
+    .covers_screen = false,
+};
 
 struct WidgetEntry {
     GUIType type;
@@ -68,13 +81,15 @@ void gui_widget_table_lacks_a_type_or_repeats_one();
 static consteval std::array<const guiWidget *, NUM_GUITYPES> make_widget_table(std::initializer_list<WidgetEntry> entries)
 {
     std::array<const guiWidget *, NUM_GUITYPES> table{};
+    bool given[NUM_GUITYPES] = {};
     for (const WidgetEntry &e : entries) {
-        if (e.type >= NUM_GUITYPES || table[e.type] || !e.widget)
+        if (e.type >= NUM_GUITYPES || given[e.type])
             gui_widget_table_lacks_a_type_or_repeats_one();
+        given[e.type] = true;
         table[e.type] = e.widget;
     }
-    for (const guiWidget *w : table) {
-        if (!w)
+    for (bool g : given) {
+        if (!g)
             gui_widget_table_lacks_a_type_or_repeats_one();
     }
     return table;
@@ -102,6 +117,7 @@ const guiWidget *gui_widget(const guiObject_t *obj)
     return obj->Type < NUM_GUITYPES ? widgets[obj->Type] : &no_widget;
 }
 
+
 // ---------------------------------------------------------------- helpers
 static bool is_visible_selectable(const guiObject_t *obj)
 {
@@ -119,6 +135,12 @@ void gui_text_size(u8 font, const char *str, u16 *w, u16 *h)
 {
     LCD_SetFont(gui_font(font));
     LCD_GetStringDimensions((const u8 *)(str ? str : ""), w, h);
+}
+
+void gui_copy_text(char *buf, int len, const char *str)
+{
+    if (len > 0)
+        strlcpy(buf, str ? str : "", (size_t)len);
 }
 
 // ---------------------------------------------------------------- object list
@@ -144,6 +166,8 @@ void GUI_RemoveObj(guiObject_t *obj)
         w->remove(obj);
     if (objTOUCHED == obj)
         objTOUCHED = nullptr;
+    if (objTOUCHHELD == obj)
+        objTOUCHHELD = nullptr;
     if (objSELECTED == obj)
         objSELECTED = nullptr;
     // A removed selector cannot stay in editing mode, nor a removed button stay the dialog's default.
@@ -546,22 +570,130 @@ u32 GUI_GetRemappedButtons(void)
     return objACTIVE ? (GUI_BUT_UP | GUI_BUT_DOWN) : 0;
 }
 
+// ---------------------------------------------------------------- touch
+static bool area_holds(guiObject_t *obj, const struct touch *coords)
+{
+    const struct guiBox area = GUI_ObjectArea(obj);
+    return coords->x >= area.x && coords->x < area.x + area.width && coords->y >= area.y &&
+           coords->y < area.y + area.height;
+}
+
+// The object a touch at coords goes to: the first visible one from list (none:
+// the modal object or the head) whose area holds the point and that takes
+// touches; a list hands the search to its rows.
+static guiObject_t *touch_target(const struct touch *coords, guiObject_t *list)
+{
+    guiObject_t *modal = list ? nullptr : GUI_IsModal();
+    for (guiObject_t *o = list ? list : (modal ? modal : objHEAD); o; o = o->next) {
+        if (OBJ_IS_HIDDEN(o) || !area_holds(o, coords))
+            continue;
+        if (guiObject_t *rows = gui_list_rows(o)) {
+            if (guiObject_t *hit = touch_target(coords, rows))
+                return hit;
+            continue;
+        }
+        const guiWidget *w = gui_widget(o);
+        if (w->touch && (!w->touchable || w->touchable(o)))
+            return o;
+    }
+    return nullptr;
+}
+
 u8 GUI_CheckTouch(struct touch *coords, u8 long_press)
 {
-    (void)coords;
-    (void)long_press;
-    return 0;
+    guiObject_t *obj = touch_target(coords, nullptr);
+    if (long_press) {
+        // A long press repeats on the pressed object only while the finger stays on it.
+        if (!obj || obj != objTOUCHHELD || obj != objTOUCHED)
+            return 0;
+        touch_coords = *coords;
+        gui_widget(obj)->touch(obj, coords, 1);
+        return 1;
+    }
+    objTOUCHHELD = obj;
+    if (!obj)
+        return 0;
+    // Another object pressed before loses its pressed look.
+    if (objTOUCHED && objTOUCHED != obj)
+        OBJ_SET_DIRTY(objTOUCHED);
+    objTOUCHED = obj;
+    touch_coords = *coords;
+    gui_widget(obj)->touch(obj, coords, 0);
+    return 1;
 }
 
 void GUI_TouchRelease(void)
 {
+    guiObject_t *obj = objTOUCHHELD;
+    objTOUCHHELD = nullptr;
+    // Nothing when the press hit nothing, or its object was removed or pressed otherwise since.
+    if (!obj || obj != objTOUCHED)
+        return;
+    gui_widget(obj)->touch(obj, &touch_coords, -1);
+    // The release callback may have removed the object; a remaining one is drawn released.
+    if (objTOUCHED == obj) {
+        objTOUCHED = nullptr;
+        OBJ_SET_DIRTY(obj);
+    }
+}
+
+// ---------------------------------------------------------------- describing the screen
+static void walk(guiObject_t *list, void (*cb)(guiObject_t *obj, void *data), void *data)
+{
+    for (guiObject_t *o = list; o; o = o->next) {
+        if (OBJ_IS_HIDDEN(o))
+            continue;
+        cb(o, data);
+        walk(gui_list_rows(o), cb, data);
+    }
+}
+
+void GUI_WalkObjects(void (*cb)(guiObject_t *obj, void *data), void *data)
+{
+    // A modal object that paints the whole screen hides everything before it.
+    guiObject_t *modal = GUI_IsModal();
+    walk(modal && gui_widget(modal)->covers_screen ? modal : objHEAD, cb, data);
+}
+
+const char *GUI_ObjectKind(guiObject_t *obj)
+{
+    return gui_widget(obj)->kind;
+}
+
+void GUI_ObjectText(guiObject_t *obj, char *buf, int len)
+{
+    if (len <= 0)
+        return;
+    buf[0] = '\0';
+    if (const guiWidget *w = gui_widget(obj); w->text)
+        w->text(obj, buf, len);
+}
+
+u8 GUI_ObjectFlags(guiObject_t *obj)
+{
+    const guiWidget *w = gui_widget(obj);
+    u8 flags = 0;
+    if (obj == objSELECTED)
+        flags |= GUI_OBJ_SELECTED;
+    if (w->disabled && w->disabled(obj))
+        flags |= GUI_OBJ_DISABLED;
+    if (obj->flags & OBJFLAG_MODAL)
+        flags |= GUI_OBJ_MODAL;
+    return flags;
+}
+
+struct guiBox GUI_ObjectArea(guiObject_t *obj)
+{
+    if (gui_widget(obj)->covers_screen)
+        return {0, 0, LCD_WIDTH, LCD_HEIGHT};
+    return obj->box;
 }
 
 void GUI_ResetForTest(void)
 {
     GUI_HandleButtons(0);
     GUI_HandleModalButtons(0);
-    objHEAD = objSELECTED = objTOUCHED = objDIALOG = objModalButton = objACTIVE = nullptr;
+    objHEAD = objSELECTED = objTOUCHED = objDIALOG = objModalButton = objACTIVE = objTOUCHHELD = nullptr;
     FullRedraw = REDRAW_ONLY_DIRTY;
     select_notify = nullptr;
 }

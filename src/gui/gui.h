@@ -1,10 +1,12 @@
 #ifndef GUI_H
 #define GUI_H
 // The widget object system: one list of caller-owned widget records, drawn
-// incrementally, with one focused widget and the navigation buttons turned
-// into focus moves and presses. Every widget record begins with a guiHeader;
-// each widget type has its own header (gui/label.h, gui/button.h, ...). The
-// toolkit never allocates; a record must stay in place until removed.
+// incrementally, with one focused widget, the navigation buttons turned into
+// focus moves and presses, touches hit-tested onto the widgets, and a walk
+// over the drawn widgets that describes the screen. Every widget record
+// begins with a guiHeader; each widget type has its own header (gui/label.h,
+// gui/button.h, ...). The toolkit never allocates; a record must stay in
+// place until removed.
 
 #include <concepts>
 #include <cstddef>
@@ -192,9 +194,35 @@ u8 GUI_ObjButton(guiObject_t *obj, u32 buttons, u32 flags);
 void GUI_HandleInput(int source, int value);
 
 // ---------------------------------------------------------------- touch
-// Touch hit-testing; this build has no touch panel, so nothing is hit.
+// A touch at coords: a press (long_press 0) goes to the first visible object,
+// from the modal object on, whose area holds the point and that takes
+// touches; a long press (1) goes to the pressed object while the point stays
+// on it. 1 when an object took it.
 u8 GUI_CheckTouch(struct touch *coords, u8 long_press);
-// Ends a touch press (unused without a touch panel).
+// The touch panel was released: the pressed object gets its release.
 void GUI_TouchRelease(void);
+
+// ---------------------------------------------------------------- describing the screen
+// Bits of GUI_ObjectFlags.
+enum GuiDescribeFlags : u8 {
+    GUI_OBJ_SELECTED = 0x01,    // the focus
+    GUI_OBJ_DISABLED = 0x02,    // a value selector or button that is not enabled
+    GUI_OBJ_MODAL = 0x04,       // a dialog or keyboard
+};
+// Visits every drawn object in list order: not hidden, a list's row objects
+// right after the list, nothing behind a full-screen keyboard. cb must not
+// create or remove objects.
+void GUI_WalkObjects(void (*cb)(guiObject_t *obj, void *data), void *data);
+// The widget kind: "label", "button", "image", "rect", "textselect", "scrollbar",
+// "scrollable", "dialog", "keyboard", "bargraph", "xygraph" ("unknown" otherwise).
+const char *GUI_ObjectKind(guiObject_t *obj);
+// What the object shows now, unescaped, cut to len - 1 characters: the text of a
+// label, button or value selector from its callback, a dialog's title, an image's
+// file name, "@" and its x offset, a bar graph's value, the keyboard's text; "" otherwise.
+void GUI_ObjectText(guiObject_t *obj, char *buf, int len);
+// GuiDescribeFlags of obj.
+u8 GUI_ObjectFlags(guiObject_t *obj);
+// The screen area obj takes: its box, the whole screen for the keyboard.
+struct guiBox GUI_ObjectArea(guiObject_t *obj);
 
 #endif

@@ -33,20 +33,36 @@ extern guiObject_t *objTOUCHED;     // the object being pressed
 extern guiObject_t *objDIALOG;      // the open dialog
 extern guiObject_t *objModalButton; // the open dialog's default button
 extern guiObject_t *objACTIVE;      // a value selector in editing mode
+extern guiObject_t *objTOUCHHELD;   // the object the touch panel is pressing, or none
 extern u8 FullRedraw;               // FULL_REDRAW
 
 // ---------------------------------------------------------------- widget descriptors
 // What the object system knows of one widget type. Each widget module defines
 // its descriptor; an absent entry means the widget has no such behaviour.
 struct guiWidget {
+    // The kind named in the screen description ("label", "button", ...).
+    const char *kind;
     // Draws the object (the focus frame and the dirty flag are the object system's).
     void (*draw)(guiObject_t *obj);
     // A navigation button (left, right or enter) on the focused object; 1 when used.
     u8 (*button)(guiObject_t *obj, u32 buttons, s8 press_type);
+    // Whether the object takes touches now (absent: whenever it has a touch entry).
+    bool (*touchable)(guiObject_t *obj);
+    // A touch press (0), long press (1) or release (-1) on the object.
+    void (*touch)(guiObject_t *obj, struct touch *coords, s8 press_type);
     // Undoes what the widget holds beyond its list link (handlers, sub-objects).
     void (*remove)(guiObject_t *obj);
+    // The text the object shows now, unescaped, into buf of len bytes (absent: none).
+    void (*text)(guiObject_t *obj, char *buf, int len);
+    // Whether the object is shown disabled (absent: never).
+    bool (*disabled)(guiObject_t *obj);
+    // The object paints the whole screen whatever its box (the keyboard).
+    bool covers_screen;
 };
 
+// The descriptors, found by GUIType through the table in gui.cpp. A new widget
+// adds its descriptor here and one entry there; a type left out of the table
+// or given twice fails the build.
 extern const guiWidget gui_button_widget;
 extern const guiWidget gui_label_widget;
 extern const guiWidget gui_image_widget;
@@ -71,6 +87,8 @@ static inline u8 gui_font(u8 font)
 
 // Width and height of a text in a font (the font stays selected).
 void gui_text_size(u8 font, const char *str, u16 *w, u16 *h);
+// Copies str (none: "") into buf of len bytes, cut to fit.
+void gui_copy_text(char *buf, int len, const char *str);
 
 // ---------------------------------------------------------------- hooks into the lists and dialogs
 // The row objects of a scrollable list, or none for any other object.
@@ -80,6 +98,8 @@ guiObject_t *gui_list_of(guiObject_t *obj);
 // The row object the focus moves to inside a list (obj none: entering it), or none.
 guiObject_t *gui_list_next(guiObject_t *list, guiObject_t *obj);
 guiObject_t *gui_list_prev(guiObject_t *list, guiObject_t *obj);
+// Scrolls a list by one row (dir -1, 1) or a window less one row (-2, 2), keeping a focus inside it.
+void gui_list_scroll(guiObject_t *list, int dir);
 // Closes the open dialog as cancelled.
 void gui_dialog_cancel(void);
 // The background of transparent widgets while a dialog is open (also in gui/dialog.h).

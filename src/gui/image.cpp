@@ -108,8 +108,33 @@ static u8 image_button(guiObject_t *obj, u32 buttons, s8 press_type)
     return GUI_TouchImage((guiImage_t *)obj, nullptr, press_type);
 }
 
+// Only an image with a press callback takes touches.
+static bool image_touchable(guiObject_t *obj)
+{
+    return ((guiImage_t *)obj)->callback != nullptr;
+}
+
+static void image_touch(guiObject_t *obj, struct touch *coords, s8 press_type)
+{
+    GUI_TouchImage((guiImage_t *)obj, coords, press_type);
+}
+
+// The file name and the window's x offset: "media/icons.pbm@32".
+static void image_text(guiObject_t *obj, char *buf, int len)
+{
+    guiImage_t *image = (guiImage_t *)obj;
+    if (image->file)
+        tfp_snprintf(buf, (u32)len, "%s@%d", image->file, image->x_off);
+}
+
 constexpr guiWidget gui_image_widget = {
+    .kind = "image",
     .draw = image_draw,
     .button = image_button,
+    .touchable = image_touchable,
+    .touch = image_touch,
     .remove = nullptr,
+    .text = image_text,
+    .disabled = nullptr,
+    .covers_screen = false,
 };

@@ -267,14 +267,42 @@ static void leave_keyboard(guiKeyboard_t *kb, s32 result)
     kb->CallBack(&kb->header, kb->cb_data);
 }
 
+// Enter on the highlighted key (also a touch on it).
+static void press_key(guiKeyboard_t *kb)
+{
+    switch (kb->lastchar) {
+    case KEY_CAPS:
+        kb->flags ^= KB_FLAG_CAPS;
+        kb_draw_keys(kb);
+        break;
+    case KEY_SPECIAL:
+    case KEY_ALPHA:
+        kb->type = kb->type == KEYBOARD_ALPHA ? KEYBOARD_SPECIAL : KEYBOARD_ALPHA;
+        OBJ_SET_DIRTY(&kb->header);
+        break;
+    case KEY_DONE:
+        leave_keyboard(kb, 1);
+        break;
+    default:
+        kb_update_string(kb, kb->lastchar);
+        break;
+    }
+}
+
+// Holding DEL empties the whole text.
+static void clear_text(guiKeyboard_t *kb)
+{
+    kb->text[0] = '\0';
+    kb_draw_text(kb);
+}
+
 static u32 press_cb(u32 buttons, u32 flags, void *data)
 {
     guiKeyboard_t *kb = (guiKeyboard_t *)data;
     if (!(flags & (BUTTON_PRESS | BUTTON_LONGPRESS)) || (flags & BUTTON_RELEASE))
         return 1;
     if ((buttons & GUI_BUT_ENTER) && (flags & BUTTON_LONGPRESS) && kb->lastchar == KEY_DEL) {
-        kb->text[0] = '\0';
-        kb_draw_text(kb);
+        clear_text(kb);
         return 1;
     }
     if (buttons & GUI_BUT_EXIT) {
@@ -288,24 +316,66 @@ static u32 press_cb(u32 buttons, u32 flags, void *data)
     } else if (buttons & GUI_BUT_DOWN) {
         navigate_item(kb, 0, 1);
     } else if (buttons & GUI_BUT_ENTER) {
-        switch (kb->lastchar) {
-        case KEY_CAPS:
-            kb->flags ^= KB_FLAG_CAPS;
-            kb_draw_keys(kb);
-            break;
-        case KEY_SPECIAL:
-        case KEY_ALPHA:
-            kb->type = kb->type == KEYBOARD_ALPHA ? KEYBOARD_SPECIAL : KEYBOARD_ALPHA;
-            OBJ_SET_DIRTY(&kb->header);
-            break;
-        case KEY_DONE:
-            leave_keyboard(kb, 1);
-            break;
-        default:
-            kb_update_string(kb, kb->lastchar);
-            break;
+        press_key(kb);
+    }
+    return 1;
+}
+
+// ---------------------------------------------------------------- touch
+// The key whose cell holds a point; false above the keys (the text field) and between cells.
+static bool key_at(const guiKeyboard_t *kb, int px, int py, int *row, int *col)
+{
+    if (py < ROW_TOP || py >= ROW_TOP + NUM_ROWS * ROW_HEIGHT)
+        return false;
+    const int r = (py - ROW_TOP) / ROW_HEIGHT;
+    const char *keys = row_keys(kb, r);
+    for (int c = 0; keys[c]; c++) {
+        int x, w;
+        key_cell(kb, r, c, &x, &w);
+        if (px >= x && px < x + w) {
+            *row = r;
+            *col = c;
+            return true;
         }
     }
+    return false;
+}
+
+// Moves the highlight to a touched key, as navigation would have.
+static void highlight_key(guiKeyboard_t *kb, int row, int col)
+{
+    MUSIC_Play(MUSIC_KEY_PRESSING);
+    int old_row, old_col;
+    if (find_key(kb, kb->lastchar, &old_row, &old_col))
+        kb_draw_key(kb, old_row, old_col, false);
+    kb->flags |= KB_FLAG_NAVIGATED;
+    kb->last_row = (u8)row;
+    // Like navigation, the bottom row of the letters and the mixed keys keeps the remembered column.
+    if (row < NUM_ROWS - 1 || kb->type == KEYBOARD_NUM)
+        kb->last_col = (u8)col;
+    kb->lastchar = (u8)row_keys(kb, row)[col];
+    kb_draw_key(kb, row, col, true);
+}
+
+u8 GUI_TouchKeyboard(guiKeyboard_t *kb, struct touch *coords, s8 press_type)
+{
+    int row, col;
+    if (press_type < 0 || !key_at(kb, coords->x, coords->y, &row, &col))
+        return 0;
+    const u8 key = (u8)row_keys(kb, row)[col];
+    if (press_type == 0) {
+        highlight_key(kb, row, col);
+        press_key(kb);
+        return 1;
+    }
+    // Holding a key repeats typing, as holding enter does; holding DEL empties the text.
+    // The keys that switch or leave act once per touch.
+    if (key != kb->lastchar || key == KEY_CAPS || key == KEY_SPECIAL || key == KEY_ALPHA || key == KEY_DONE)
+        return 0;
+    if (key == KEY_DEL)
+        clear_text(kb);
+    else
+        kb_update_string(kb, key);
     return 1;
 }
 
@@ -342,8 +412,25 @@ static void keyboard_remove(guiObject_t *obj)
     BUTTON_UnregisterCallback(&((guiKeyboard_t *)obj)->action);
 }
 
+static void keyboard_touch(guiObject_t *obj, struct touch *coords, s8 press_type)
+{
+    GUI_TouchKeyboard((guiKeyboard_t *)obj, coords, press_type);
+}
+
+static void keyboard_text(guiObject_t *obj, char *buf, int len)
+{
+    gui_copy_text(buf, len, ((guiKeyboard_t *)obj)->text);
+}
+
+// The keyboard paints the whole screen, so it takes touches anywhere.
 constexpr guiWidget gui_keyboard_widget = {
+    .kind = "keyboard",
     .draw = keyboard_draw,
     .button = nullptr,
+    .touchable = nullptr,
+    .touch = keyboard_touch,
     .remove = keyboard_remove,
+    .text = keyboard_text,
+    .disabled = nullptr,
+    .covers_screen = true,
 };

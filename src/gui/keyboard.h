@@ -32,5 +32,8 @@ guiObject_t *GUI_CreateKeyboard(guiKeyboard_t *keyboard, enum KeyboardType type,
                                 void (*CallBack)(guiObject_t *obj, void *data), s32 *cb_data);
 // Clears the screen and draws every key and the text field.
 void GUI_DrawKeyboard(guiKeyboard_t *keyboard);
+// A touch: a press highlights the key under the point and presses it as enter
+// does; holding a typing key repeats it, holding DEL empties the text. Whether it was used.
+u8 GUI_TouchKeyboard(guiKeyboard_t *keyboard, struct touch *coords, s8 press_type);
 
 #endif

@@ -125,8 +125,31 @@ static u8 label_button(guiObject_t *obj, u32 buttons, s8 press_type)
     return GUI_TouchLabel((guiLabel_t *)obj, nullptr, press_type);
 }
 
+// Only a label with a press callback takes touches.
+static bool label_touchable(guiObject_t *obj)
+{
+    return ((guiLabel_t *)obj)->pressCallback != nullptr;
+}
+
+static void label_touch(guiObject_t *obj, struct touch *coords, s8 press_type)
+{
+    GUI_TouchLabel((guiLabel_t *)obj, coords, press_type);
+}
+
+static void label_text(guiObject_t *obj, char *buf, int len)
+{
+    guiLabel_t *label = (guiLabel_t *)obj;
+    gui_copy_text(buf, len, label->strCallback ? label->strCallback(obj, label->cb_data) : (const char *)label->cb_data);
+}
+
 constexpr guiWidget gui_label_widget = {
+    .kind = "label",
     .draw = label_draw,
     .button = label_button,
+    .touchable = label_touchable,
+    .touch = label_touch,
     .remove = nullptr,
+    .text = label_text,
+    .disabled = nullptr,
+    .covers_screen = false,
 };

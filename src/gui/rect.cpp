@@ -38,7 +38,13 @@ static void rect_draw(guiObject_t *obj)
 }
 
 constexpr guiWidget gui_rect_widget = {
+    .kind = "rect",
     .draw = rect_draw,
     .button = nullptr,
+    .touchable = nullptr,
+    .touch = nullptr,
     .remove = nullptr,
+    .text = nullptr,
+    .disabled = nullptr,
+    .covers_screen = false,
 };

@@ -55,6 +55,18 @@ static int adjust_row(guiScrollable_t *s, int target)
     return target;
 }
 
+// The largest first row that still fills the window: the last rows that fit in the box.
+static int last_first_row(guiScrollable_t *s)
+{
+    int height = 0;
+    for (int r = s->item_count - 1; r >= 0; r--) {
+        height += s->row_height * row_units(s, r);
+        if (height > s->header.box.height)
+            return r + 1 < s->item_count ? r + 1 : r;
+    }
+    return 0;
+}
+
 // Builds the window: row < 0 asks for -row as the exact first row, row >= 0 for row to be shown.
 static void create_scrollable_objs(guiScrollable_t *s, int row)
 {
@@ -338,6 +350,32 @@ guiObject_t *gui_list_prev(guiObject_t *list, guiObject_t *obj)
     return GUI_ScrollableGetPrevSelectable((guiScrollable_t *)list, obj);
 }
 
+void gui_list_scroll(guiObject_t *list, int dir)
+{
+    guiScrollable_t *s = (guiScrollable_t *)list;
+    const int rows = (dir == 2 || dir == -2) ? (s->visible_rows > 1 ? s->visible_rows - 1 : 1) : 1;
+    int first = s->cur_row + (dir < 0 ? -rows : rows);
+    const int last_first = last_first_row(s);
+    if (first > last_first)
+        first = last_first;
+    if (first < 0)
+        first = 0;
+    if (first == s->cur_row)
+        return;
+    // A focus among the rows goes down with them; it moves to the first selectable row shown.
+    const bool had_focus = objSELECTED && (objSELECTED->flags & OBJFLAG_IN_LIST) &&
+                           GUI_FindScrollableParent(objSELECTED) == s;
+    create_scrollable_objs(s, -first);
+    if (!had_focus)
+        return;
+    for (guiObject_t *o = s->head; o; o = o->next) {
+        if (is_visible_selectable(o)) {
+            GUI_SetSelected(o);
+            return;
+        }
+    }
+}
+
 // ---------------------------------------------------------------- descriptor
 static void scrollable_draw(guiObject_t *obj)
 {
@@ -353,7 +391,13 @@ static void scrollable_remove(guiObject_t *obj)
 }
 
 constexpr guiWidget gui_scrollable_widget = {
+    .kind = "scrollable",
     .draw = scrollable_draw,
     .button = nullptr,
+    .touchable = nullptr,
+    .touch = nullptr,
     .remove = scrollable_remove,
+    .text = nullptr,
+    .disabled = nullptr,
+    .covers_screen = false,
 };

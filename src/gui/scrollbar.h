@@ -29,5 +29,8 @@ void GUI_SetScrollbar(guiScrollbar_t *scrollbar, u8 pos);
 u8 GUI_GetScrollbarNumItems(guiScrollbar_t *scrollbar);
 // Draws the arrows, the track and the thumb (nothing below two positions).
 void GUI_DrawScrollbar(guiScrollbar_t *scrollbar);
+// A touch: an arrow steps on release, or by the large step on each long press;
+// the track pages towards the touched side of the thumb. Whether it was used.
+u8 GUI_TouchScrollbar(guiScrollbar_t *scrollbar, struct touch *coords, s8 press_type);
 
 #endif

@@ -249,8 +249,30 @@ static u8 textselect_button(guiObject_t *obj, u32 buttons, s8 press_type)
     return 1;
 }
 
+static void textselect_touch(guiObject_t *obj, struct touch *coords, s8 press_type)
+{
+    GUI_TouchTextSelect((guiTextSelect_t *)obj, coords, press_type);
+}
+
+static void textselect_text(guiObject_t *obj, char *buf, int len)
+{
+    guiTextSelect_t *select = (guiTextSelect_t *)obj;
+    gui_copy_text(buf, len, select->ValueCB ? select->ValueCB(obj, 0, select->cb_data) : nullptr);
+}
+
+static bool textselect_disabled(guiObject_t *obj)
+{
+    return !GUI_IsTextSelectEnabled((guiTextSelect_t *)obj);
+}
+
 constexpr guiWidget gui_textselect_widget = {
+    .kind = "textselect",
     .draw = textselect_draw,
     .button = textselect_button,
+    .touchable = nullptr,
+    .touch = textselect_touch,
     .remove = nullptr,
+    .text = textselect_text,
+    .disabled = textselect_disabled,
+    .covers_screen = false,
 };

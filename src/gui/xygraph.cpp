@@ -115,8 +115,27 @@ static void xygraph_draw(guiObject_t *obj)
     GUI_DrawXYGraph((guiXYGraph_t *)obj);
 }
 
+// Only a graph with a touch callback takes touches.
+static bool xygraph_touchable(guiObject_t *obj)
+{
+    return ((guiXYGraph_t *)obj)->touch_cb != nullptr;
+}
+
+// Presses and long presses (the finger dragging) pick values; the release picks nothing.
+static void xygraph_touch(guiObject_t *obj, struct touch *coords, s8 press_type)
+{
+    if (press_type >= 0)
+        GUI_TouchXYGraph((guiXYGraph_t *)obj, coords, press_type == 1);
+}
+
 constexpr guiWidget gui_xygraph_widget = {
+    .kind = "xygraph",
     .draw = xygraph_draw,
     .button = nullptr,
+    .touchable = xygraph_touchable,
+    .touch = xygraph_touch,
     .remove = nullptr,
+    .text = nullptr,
+    .disabled = nullptr,
+    .covers_screen = false,
 };

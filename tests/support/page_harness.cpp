@@ -30,6 +30,7 @@ namespace page_test {
 namespace {
 constexpr u32 PASS_MS = 10;     // long enough for at least one event-loop pass
 constexpr u32 SPLASH_MAX_MS = 10000;
+constexpr u32 TOUCH_HOLD_MS = 110;
 
 std::string fs_path(const std::string &dir, const std::string &path)
 {
@@ -64,6 +65,7 @@ void PageTest::SetUp()
     char tmpl[] = "/tmp/corvantis_page_XXXXXX";
     ASSERT_TRUE(mkdtemp(tmpl));
     dir = tmpl;
+    started = false;
     std::string cmd = "cp -r '" + screen_test::source_dir() + "/filesystem' '" + dir + "/'";
     ASSERT_EQ(system(cmd.c_str()), 0);
 }
@@ -90,9 +92,7 @@ void PageTest::write_file(const std::string &path, const std::string &contents)
 
 std::string PageTest::read_file(const std::string &path) const
 {
-    std::ifstream f(started ? "filesystem/at9/" + path : fs_path(dir, path), std::ios::binary);
-    if (!f.good())
-        f.open(path, std::ios::binary);
+    std::ifstream f(fs_path(dir, path), std::ios::binary);
     std::stringstream ss;
     ss << f.rdbuf();
     return ss.str();
@@ -196,7 +196,9 @@ void PageTest::touch_up()
 
 void PageTest::touch(int x, int y)
 {
+    // As the `touch` command: held over a whole page tick.
     touch_down(x, y);
+    run(TOUCH_HOLD_MS);
     touch_up();
 }
 

@@ -63,7 +63,7 @@ protected:
     void long_press(int b, u32 hold_ms = 700);
     void button_down(int b);
     void button_up(int b);
-    // A touch at screen point (x, y): pressed for one pass, then released.
+    // A touch at screen point (x, y), held over one page tick, then released.
     void touch(int x, int y);
     void touch_down(int x, int y);
     void touch_up();

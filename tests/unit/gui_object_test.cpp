@@ -296,10 +296,3 @@ TEST_F(GuiObjects, ModalObjectIsTheFirstVisibleModalObject)
     tap(DOWN);
     EXPECT_EQ(&labels[2].header, GUI_GetSelected());
 }
-
-TEST_F(GuiObjects, TouchReportsNoHitInThisBuild)
-{
-    make_labels();
-    struct touch t = {20, 20, 0, 0};
-    EXPECT_EQ(0, GUI_CheckTouch(&t, 0));
-}

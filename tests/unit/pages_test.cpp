@@ -89,6 +89,21 @@ TEST_F(Pages, EnterOnTheMainPageOpensTheMainMenuAndItsEntriesOpenTheirMenus)
     EXPECT_EQ(page_line(), "page: 0 \"Main page\" stack 0");
 }
 
+TEST_F(Pages, EveryPageOfTheTableCanBeEnteredAndLeft)
+{
+    start_quiet();
+    for (int id = 0; id < PAGEID_LAST; id++) {
+        if (id == PAGEID_SPLASH || id == PAGEID_CALIB)
+            continue;                      // the splash ends by itself; calibration runs its own loop
+        PAGE_ChangeByID((PageID)id, 0);
+        run(200);
+        EXPECT_EQ(PAGE_GetID(), id) << PAGE_GetName(id);
+        PAGE_ChangeByID(PAGEID_MAIN, 0);
+        run(100);
+        EXPECT_EQ(PAGE_GetID(), PAGEID_MAIN) << "leaving " << id;
+    }
+}
+
 TEST_F(Pages, ModelMenuListsItsEntriesByMixerMode)
 {
     start_quiet();

@@ -74,12 +74,12 @@ constexpr PageRow page_table[] = {
 constexpr bool table_in_id_order()
 {
     for (size_t i = 0; i < array_size(page_table); i++) {
-        if (page_table[i].id != (PageID)i || page_table[i].page.init == nullptr)
+        if (page_table[i].id != (PageID)i)
             return false;
     }
     return array_size(page_table) == PAGEID_LAST;
 }
-static_assert(table_in_id_order(), "one row per page, in PageID order, each with an init");
+static_assert(table_in_id_order(), "one row per page, in PageID order");
 static_assert(PAGEID_LAST == 33);
 
 // ---------------------------------------------------------------- module state

@@ -31,6 +31,7 @@ constexpr int LINE_MAX_LEN = 1024;
 constexpr int MAX_PRESET_KEYS = 16;
 constexpr u32 HOLD_TIMEOUT_MSEC = 200;   // a hold ends even if nothing looks (USB mode)
 constexpr u32 SLEEP_MSEC = 100;
+constexpr u32 TOUCH_HOLD_MSEC = 110;     // one low-priority tick and a little
 
 struct Key {
     int code;
@@ -439,7 +440,8 @@ bool wait_over()
         runner.wait = Wait::NONE;
         return true;
     case Wait::HOLD:
-        if (!firmware_looked())
+        // A touch is held for a whole page tick, so the pages' own checks see it too.
+        if (!firmware_looked() || (runner.touch_held && CLOCK_getms() - runner.hold_since < TOUCH_HOLD_MSEC))
             return false;
         runner.wait = Wait::NONE;
         if (runner.release_after_hold) {
