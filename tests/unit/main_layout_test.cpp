@@ -394,3 +394,24 @@ TEST_F(MainLayout, OkClosesTheDialogWithTheElementStillSelected)
     press(BUT_RIGHT);
     EXPECT_EQ(pos(1), "Small-box 11,70");
 }
+
+TEST_F(MainLayout, EditorAndItsDialogsLookAsDrawn)
+{
+    open_editor("Model=190,40\nBig-box=22,40,Timer1\nSmall-box=22,84,Timer2\nToggle=22,124,1,3,0,SW A\n"
+                "Toggle=62,124,1,3,0,SW B\nBargraph=110,124,Ch1\nBattery=283,33\nV-trim=4,50,1\nV-trim=306,50,2\n"
+                "H-trim=24,222,3\nH-trim=171,222,4\n");
+    select(1);
+    expect_golden("main_layout_selected");
+    press(BUT_ENTER);
+    expect_golden("main_layout_settings");
+    press(BUT_EXIT);
+    PAGE_ChangeByID(PAGEID_MAINCFG, 0);
+    select(3);
+    press(BUT_ENTER);
+    expect_golden("main_layout_toggle_settings");
+    press(BUT_EXIT);
+    PAGE_ChangeByID(PAGEID_MAINCFG, 0);
+    press(BUT_DOWN);
+    press(BUT_ENTER);
+    expect_golden("main_layout_add");
+}

@@ -367,3 +367,80 @@ TEST_F(MainPage, LeftAndRightGoToTheQuickPagesOfTheLayout)
     press(BUT_LEFT);
     EXPECT_EQ(PAGE_GetID(), PAGEID_CHANMON);
 }
+
+TEST_F(MainPage, ATouchOnATimerBoxStartsOrStopsItAndALongOneResetsIt)
+{
+    start_with("Big-box=10,40,Timer1\n", "[timer1]\ntype=countdown\ntime=60\n");
+    touch(50, 50);
+    run(2000);
+    EXPECT_LT(TIMER_GetValue(0), 59000);
+    touch(50, 50);
+    run(200);
+    const s32 stopped = TIMER_GetValue(0);
+    run(1000);
+    EXPECT_EQ(TIMER_GetValue(0), stopped);
+    touch(50, 50);
+    run(1000);
+    EXPECT_LT(TIMER_GetValue(0), stopped) << "started again";
+
+    // A long press resets the timer, and its release does not start it.
+    touch_down(50, 50);
+    run(700);
+    touch_up();
+    EXPECT_EQ(TIMER_GetValue(0), 60000);
+    run(1000);
+    EXPECT_EQ(TIMER_GetValue(0), 60000);
+    EXPECT_EQ(text_of(0), "01:00");
+    touch(50, 50);
+    run(1000);
+    EXPECT_LT(TIMER_GetValue(0), 60000);
+}
+
+TEST_F(MainPage, TouchesOpenTheTelemetryMonitorTheModelListAndTheMixer)
+{
+    struct Case {
+        int x, y;
+        int page;
+    };
+    start_with("Small-box=10,40,TelemV1\nSmall-box=10,70,Ch1\nModel=190,60\n");
+    for (const Case &c : {Case{20, 50, PAGEID_TELEMMON}, Case{150, 15, PAGEID_LOADSAVE}, Case{230, 100, PAGEID_MIXER},
+                          Case{20, 80, PAGEID_MAIN}}) {
+        touch(c.x, c.y);
+        EXPECT_EQ(PAGE_GetID(), c.page) << c.x << "," << c.y;
+        long_press(BUT_EXIT);
+        ASSERT_EQ(PAGE_GetID(), PAGEID_MAIN);
+    }
+}
+
+// Each shipped layout on the shipped model that uses it, as the pilot sees it
+// at power-on; telemetry values as a receiver would send them.
+struct ShippedLayout {
+    const char *layout;
+    int model;
+};
+
+class MainPageLayouts : public MainPage, public testing::WithParamInterface<ShippedLayout> {};
+
+TEST_P(MainPageLayouts, ShippedLayoutLooksAsDrawn)
+{
+    const ShippedLayout &c = GetParam();
+    set_tx("current_model", std::to_string(c.model));
+    start();
+    ASSERT_EQ(PAGE_GetID(), PAGEID_MAIN);
+    memset(&telem_alarm, 0, sizeof(telem_alarm));
+    ASSERT_EQ(CONFIG_ReadLayout((std::string("layout/") + c.layout + ".ini").c_str()), 1);
+    PROTOCOL_DeInit();
+    TELEMETRY_StoreValue(TELEM_DEVO_VOLT1, 112);
+    TELEMETRY_StoreValue(TELEM_DEVO_VOLT2, 50);
+    TELEMETRY_StoreValue(TELEM_DEVO_TEMP1, 34);
+    TELEMETRY_StoreValue(TELEM_DEVO_RPM1, 1500);
+    PAGE_ChangeByID(PAGEID_MAIN, 0);
+    run(300);
+    expect_golden(std::string("main_page_") + c.layout);
+}
+
+INSTANTIATE_TEST_SUITE_P(Shipped, MainPageLayouts,
+                         testing::Values(ShippedLayout{"default", 11}, ShippedLayout{"telem", 1},
+                                         ShippedLayout{"sticks", 7}, ShippedLayout{"heli", 3},
+                                         ShippedLayout{"multi", 9}),
+                         [](const testing::TestParamInfo<ShippedLayout> &info) { return std::string(info.param.layout); });

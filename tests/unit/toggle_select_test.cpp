@@ -288,3 +288,14 @@ TEST_F(ToggleSelect, AsAQuickPageWithoutAToggleItChangesNothing)
     EXPECT_EQ(memcmp(&before, &Model.pagecfg2, sizeof(before)), 0);
     EXPECT_TRUE(has_object("label", "Toggle"));
 }
+
+TEST_F(ToggleSelect, IconPageLooksAsDrawn)
+{
+    start_with("Toggle=10,40,1,2,3,SW C\n");
+    open_icons(0);
+    press(BUT_DOWN);
+    press(BUT_DOWN);
+    press(BUT_DOWN);
+    press(BUT_ENTER);               // edit position 1
+    expect_golden("toggle_select_page");
+}
