@@ -66,32 +66,12 @@ struct elem &elem_at(int i)
     return Model.pagecfg2.elem[i];
 }
 
-// The type of element i, or -1 where the list has ended.
-int elem_type(int i)
-{
-    if (i < 0 || i >= NUM_ELEMS)
-        return -1;
-    const struct elem &e = elem_at(i);
-    if (!ELEM_USED(e) || ELEM_TYPE(e) >= ELEM_LAST)
-        return -1;
-    return ELEM_TYPE(e);
-}
-
-unsigned family(unsigned type)
-{
-    if (type == ELEM_BIGBOX)
-        return ELEM_SMALLBOX;
-    if (type == ELEM_HTRIM)
-        return ELEM_VTRIM;
-    return type;
-}
-
 // The element's number in its family (1 for the first), in list order.
 int number_in_family(int idx)
 {
     int n = 0;
-    for (int i = MAINPAGE_FindNextElem((unsigned)elem_type(idx), 0); i >= 0 && i <= idx;
-         i = MAINPAGE_FindNextElem((unsigned)elem_type(idx), i + 1))
+    for (int i = MAINPAGE_FindNextElem((unsigned)MAINPAGE_ElemType(idx), 0); i >= 0 && i <= idx;
+         i = MAINPAGE_FindNextElem((unsigned)MAINPAGE_ElemType(idx), i + 1))
         n++;
     return n;
 }
@@ -203,7 +183,7 @@ void take_selection(int idx)
 
 void select_for_move(int idx)
 {
-    if (elem_type(idx) < 0 || !(gui().elem[idx].header.flags & OBJFLAG_USED))
+    if (MAINPAGE_ElemType(idx) < 0 || !(gui().elem[idx].header.flags & OBJFLAG_USED))
         return;
     GUI_SetSelected(&gui().elem[idx].header);
     take_selection(idx);
@@ -222,7 +202,7 @@ const char *marker_text_cb(guiObject_t *obj, const void *data)
 {
     (void)obj;
     const int i = index_of(data);
-    switch (elem_type(i)) {
+    switch (MAINPAGE_ElemType(i)) {
     case ELEM_SMALLBOX:
     case ELEM_BIGBOX: return GetBoxSource(text, elem_at(i).src);
     case ELEM_MODELICO: return "Model";
@@ -259,7 +239,7 @@ void draw_elements(void)
             GUI_RemoveObj(&m.header);
     }
     for (int i = 0; i < NUM_ELEMS; i++) {
-        const int type = elem_type(i);
+        const int type = MAINPAGE_ElemType(i);
         if (type < 0)
             break;
         u16 x, y, w, h;
@@ -461,10 +441,10 @@ const char *src_cb(guiObject_t *obj, int dir, void *data)
     (void)obj;
     const int idx = index_of(data);
     struct elem &e = elem_at(idx);
-    const int type = elem_type(idx);
+    const int type = MAINPAGE_ElemType(idx);
     if (type < 0)
         return "";
-    switch (family((unsigned)type)) {
+    switch (MAINPAGE_Family((unsigned)type)) {
     case ELEM_TOGGLE:
         if (dir)
             e.src = (u8)INPUT_SelectAbbrevSource(e.src, dir);
@@ -527,7 +507,7 @@ void delete_cb(guiObject_t *obj, const void *data)
 {
     (void)obj;
     const int idx = index_of(data);
-    const int type = elem_type(idx);
+    const int type = MAINPAGE_ElemType(idx);
     if (type < 0)
         return;
     int last = idx;
@@ -599,13 +579,13 @@ guiObject_t *getobj_cb(int relrow, int col, void *data)
 void show_config(void)
 {
     const int sel = lp().selected_for_move;
-    const int type = elem_type(sel);
+    const int type = MAINPAGE_ElemType(sel);
     if (type < 0) {
         remove_dialog();
         draw_elements();
         return;
     }
-    const unsigned fam = family((unsigned)type);
+    const unsigned fam = MAINPAGE_Family((unsigned)type);
     remove_dialog();
     mainlayout_obj &g = gui();
     const bool tgl = is_toggle_family(fam);

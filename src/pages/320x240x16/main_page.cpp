@@ -60,26 +60,6 @@ struct mainpage_obj &gui()
     return gui_objs.u.mainpage;
 }
 
-// The type of element i, or -1 where the list has ended.
-int elem_type(int i)
-{
-    if (i < 0 || i >= NUM_ELEMS)
-        return -1;
-    const struct elem &e = Model.pagecfg2.elem[i];
-    if (!ELEM_USED(e) || ELEM_TYPE(e) >= ELEM_LAST)
-        return -1;
-    return ELEM_TYPE(e);
-}
-
-unsigned family(unsigned type)
-{
-    if (type == ELEM_BIGBOX)
-        return ELEM_SMALLBOX;
-    if (type == ELEM_HTRIM)
-        return ELEM_VTRIM;
-    return type;
-}
-
 u8 power_index(void)
 {
     return Model.tx_power < NUM_TX_POWER ? (u8)Model.tx_power : (u8)(NUM_TX_POWER - 1);
@@ -387,7 +367,7 @@ void refresh_battery(void)
         GUI_Redraw(&gui().batt.label);
     }
     for (int i = 0; i < NUM_ELEMS; i++) {
-        const int type = elem_type(i);
+        const int type = MAINPAGE_ElemType(i);
         if (type < 0)
             break;
         if (type == ELEM_BATTERY)
@@ -433,7 +413,7 @@ void PAGE_MainInit(int page)
                        Model.name);
 
     for (int i = 0; i < NUM_ELEMS; i++) {
-        const int type = elem_type(i);
+        const int type = MAINPAGE_ElemType(i);
         if (type < 0)
             break;
         create_element(i, type);
@@ -451,7 +431,7 @@ void PAGE_MainInit(int page)
 void PAGE_MainEvent(void)
 {
     for (int i = 0; i < NUM_ELEMS; i++) {
-        const int type = elem_type(i);
+        const int type = MAINPAGE_ElemType(i);
         if (type < 0)
             break;
         if (!(gui().elem[i].box.header.flags & OBJFLAG_USED))
@@ -484,13 +464,32 @@ void PAGE_MainExit(void)
     BUTTON_UnregisterCallback(&mp().action);
 }
 
+int MAINPAGE_ElemType(int i)
+{
+    if (i < 0 || i >= NUM_ELEMS)
+        return -1;
+    const struct elem &e = Model.pagecfg2.elem[i];
+    if (!ELEM_USED(e) || ELEM_TYPE(e) >= ELEM_LAST)
+        return -1;
+    return ELEM_TYPE(e);
+}
+
+unsigned MAINPAGE_Family(unsigned type)
+{
+    if (type == ELEM_BIGBOX)
+        return ELEM_SMALLBOX;
+    if (type == ELEM_HTRIM)
+        return ELEM_VTRIM;
+    return type;
+}
+
 int MAINPAGE_FindNextElem(unsigned type, int idx)
 {
     for (int i = idx < 0 ? 0 : idx; i < NUM_ELEMS; i++) {
-        const int t = elem_type(i);
+        const int t = MAINPAGE_ElemType(i);
         if (t < 0)
             return -1;
-        if (family((unsigned)t) == family(type))
+        if (MAINPAGE_Family((unsigned)t) == MAINPAGE_Family(type))
             return i;
     }
     return -1;

@@ -75,6 +75,11 @@ void PAGE_MainEvent(void);
 // Leaving the page.
 void PAGE_MainExit(void);
 
+// The type of layout element i, or -1 where the list has ended (an empty
+// element, or one of an unknown type).
+int MAINPAGE_ElemType(int i);
+// The family of a type: Big-box goes with Small-box, H-trim with V-trim.
+unsigned MAINPAGE_Family(unsigned type);
 // Index of the first used element at or after idx of the family of type
 // (boxes together, trims together), or -1.
 int MAINPAGE_FindNextElem(unsigned type, int idx);
