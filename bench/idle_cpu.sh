@@ -3,6 +3,9 @@
 # system and nothing pressed, the share of one core emu_at9 uses over 10 s
 # (user + system time of all its threads). Starts its own X server (Xvfb).
 #   bash bench/idle_cpu.sh [path-to-emu_at9] [source-dir]   (fails above 2%)
+# With CORVANTIS_VIRTUAL_GAMEPAD=1 the emulator plugs in SDL's virtual game
+# controller at start and polls it as it would a real one (the figure then
+# includes reading a connected, untouched gamepad).
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
 emu=${1:-$here/../build/dev/emu_at9}
@@ -13,6 +16,10 @@ source "$src/tests/window/window_lib.bash"
 win_setup "$emu" "$src"
 win_start
 sleep 2   # start-up drawing and the start-up tune are over
+gamepad="no gamepad"
+if grep -q '^Gamepad connected: ' "$EMU_OUT"; then
+    gamepad="$(grep -m1 '^Gamepad connected: ' "$EMU_OUT" | sed 's/^Gamepad connected: //') connected"
+fi
 
 # CPU time in ns of each thread (scheduler statistics), "tid ns" per line.
 thread_ns() {
@@ -35,7 +42,7 @@ report=$(awk -v wall=$((end_ns - start_ns)) -v main="$pid" '
       printf "  thread %s%s: %.2f%%\n", $1, ($1 == main ? " (main)" : ""), 100 * d / wall }
     END { printf "TOTAL %.2f\n", 100 * total / wall }' <(echo "$before") <(echo "$after"))
 percent=$(echo "$report" | awk '/^TOTAL/{print $2}')
-echo "idle CPU of the emulator window: ${percent}% of one core over ${SECONDS_MEASURED} s"
+echo "idle CPU of the emulator window ($gamepad): ${percent}% of one core over ${SECONDS_MEASURED} s"
 echo "$report" | grep -v '^TOTAL'
 win_keys apostrophe
 win_wait_exit

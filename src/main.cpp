@@ -1,6 +1,7 @@
 // The emulator's entry: reads the options, picks the host and starts the
 // firmware.
 //   emu_at9 [--headless] [--data DIR] [--script FILE] [--radio-log FILE] [--manual-clock]
+//           [--zoom N] [--reset-controls] [--log-touch]
 #include <unistd.h>
 
 #include <climits>
@@ -26,11 +27,15 @@ struct Options {
     const char *data = nullptr;
     const char *script = nullptr;
     const char *radio_log = nullptr;
+    const char *zoom = nullptr;
+    bool reset_controls = false;
+    bool log_touch = false;
 };
 
 void usage()
 {
-    tfp_printf("usage: emu_at9 [--headless] [--data DIR] [--script FILE] [--radio-log FILE] [--manual-clock]\n");
+    tfp_printf("usage: emu_at9 [--headless] [--data DIR] [--script FILE] [--radio-log FILE] [--manual-clock]\n"
+               "               [--zoom N] [--reset-controls] [--log-touch]\n");
 }
 
 bool parse(int argc, char **argv, Options &o)
@@ -48,6 +53,12 @@ bool parse(int argc, char **argv, Options &o)
             value = &o.script;
         else if (strcmp(a, "--radio-log") == 0)
             value = &o.radio_log;
+        else if (strcmp(a, "--zoom") == 0)
+            value = &o.zoom;
+        else if (strcmp(a, "--reset-controls") == 0)
+            o.reset_controls = true;
+        else if (strcmp(a, "--log-touch") == 0)
+            o.log_touch = true;
         else {
             tfp_printf("emu_at9: unknown option '%s'\n", a);
             return false;
@@ -74,6 +85,18 @@ int main(int argc, char **argv)
     }
     if (opt.script && !opt.headless) {
         tfp_printf("emu_at9: --script needs --headless\n");
+        return 2;
+    }
+    int zoom = 0;
+    if (opt.zoom) {
+        zoom = exact_atoi(opt.zoom);
+        if (zoom < 1 || zoom > 4) {
+            tfp_printf("emu_at9: --zoom takes 1 to 4, not '%s'\n", opt.zoom);
+            return 2;
+        }
+    }
+    if (opt.headless && (opt.zoom || opt.reset_controls || opt.log_touch)) {
+        tfp_printf("emu_at9: --zoom, --reset-controls and --log-touch need the window\n");
         return 2;
     }
 #ifndef HAVE_HOST_FLTK
@@ -106,8 +129,11 @@ int main(int argc, char **argv)
     if (opt.manual_clock)
         CLOCK_UseManualClock();
 #ifdef HAVE_HOST_FLTK
+    FltkOptions window = {zoom ? zoom : FLTK_ZOOM_FIT, opt.reset_controls, opt.log_touch};
+    FLTK_Configure(&window);
     HOST_Use(opt.headless ? HEADLESS_Host() : FLTK_Host());
 #else
+    (void)zoom;
     HOST_Use(HEADLESS_Host());
 #endif
     MAINLOOP_Main();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "config/tx.h"
+#include "inputs.h"
 #include "target.h"
 #include "target/common/emu/emu.h"
 #include "target/common/emu/keys.h"
@@ -11,6 +12,7 @@ namespace {
 class Keys : public testing::Test {
 protected:
     void SetUp() override { gui = {}; }
+    void TearDown() override { EMU_SetStartControls(nullptr); }
     static void type(char c, int times = 1)
     {
         char text[2] = {c, 0};
@@ -188,4 +190,115 @@ TEST(KeyTable, ShortcutHintsFollowTheInputs)
     EXPECT_STREQ(emu_shortcuts[26], ",");
     EXPECT_EQ(keymap[12], 0x0D);
     EXPECT_EQ(keymap[14], 0);
+}
+
+// ---------------------------------------------------------------- analogue axes and remembered positions
+
+struct AxisCase {
+    s32 value;       // set as an analogue device does
+    s32 reads;       // what the input reader gives
+    s32 after_up;    // after the up key
+    s32 after_down;  // after the down key (from the analogue value again)
+};
+class AnalogueAxis : public testing::TestWithParam<AxisCase> {};
+
+TEST_P(AnalogueAxis, ReadsEveryValueAndAKeyGoesOnToTheNextKeyStep)
+{
+    const AxisCase &c = GetParam();
+    gui = {};
+    EMU_SetAxis(INP_THROTTLE, c.value);
+    EXPECT_EQ(CHAN_ReadInput(INP_THROTTLE), c.reads);
+    EMU_KeyPress('e', "e", false);
+    EXPECT_EQ(CHAN_ReadInput(INP_THROTTLE), c.after_up);
+    EMU_SetAxis(INP_THROTTLE, c.value);
+    EMU_KeyPress('d', "d", false);
+    EXPECT_EQ(CHAN_ReadInput(INP_THROTTLE), c.after_down);
+    EXPECT_EQ(CHAN_ReadInput(INP_RUDDER), -10000);   // no other axis moved
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, AnalogueAxis,
+                         testing::Values(AxisCase{3767, 3767, 4000, 2000}, AxisCase{-1, -1, 0, -2000},
+                                         AxisCase{1, 1, 2000, 0}, AxisCase{-9999, -9999, -8000, -10000},
+                                         AxisCase{9999, 9999, 10000, 8000}, AxisCase{4000, 4000, 6000, 2000},
+                                         AxisCase{-10000, -10000, -8000, -10000}, AxisCase{10000, 10000, 10000, 8000},
+                                         AxisCase{12000, 10000, 10000, 8000}, AxisCase{-32768, -10000, -8000, -10000}));
+
+TEST_F(Keys, AnalogueValueOnTheKeyGridIsKeptAsItsKeyPosition)
+{
+    EMU_SetAxis(INP_AUX5, 2000);
+    EXPECT_EQ(gui.aux3, 6);
+    EMU_SetAxis(INP_AILERON, -10000);
+    EXPECT_EQ(gui.aileron, 0);
+    EMU_SetAxis(INP_AILERON, -9998);
+    EXPECT_NE(gui.aileron & EMU_AXIS_ANALOG, 0);
+    EXPECT_EQ(CHAN_ReadInput(INP_AILERON), -9998);
+    EMU_SetAxis(0, 5000);
+    EMU_SetAxis(9, 5000);
+    EXPECT_EQ(CHAN_ReadInput(INP_AUX7), -10000);
+}
+
+TEST_F(Keys, DeviceSwitchesAndButtonsActLikeTheirKeys)
+{
+    EMU_FlipSwitch(2);          // switch C, as 'v'
+    EMU_FlipSwitch(2);
+    EXPECT_EQ(CHAN_ReadInput(INP_SWC2), 10000);
+    EMU_SetSwitch(0, 1);
+    EXPECT_EQ(CHAN_ReadInput(INP_SWA1), 10000);
+    EMU_SetSwitch(6, 7);        // clamped to the last of three positions
+    EXPECT_EQ(CHAN_ReadInput(INP_SWG2), 10000);
+    EMU_SetButton(12, true);
+    EXPECT_EQ(ScanButtons(), 1u << 12);
+    EMU_SetButton(12, false);
+    EMU_SetButton(14, true);    // there is no button 15
+    EXPECT_EQ(ScanButtons(), 0u);
+}
+
+TEST_F(Keys, RememberedControlsTakeOverTheStartPositionsWhereTheyAreGiven)
+{
+    Transmitter.mode = MODE_2;
+    EmuControls c{};
+    c.axis[INP_ELEVATOR - 1] = 3767;   // the mode-2 throttle stick, not at the bottom
+    c.axis[INP_AUX6 - 1] = -10000;
+    c.sw[0] = 1;
+    c.sw[4] = 2;
+    c.axis_set = (1u << (INP_ELEVATOR - 1)) | (1u << (INP_AUX6 - 1));
+    c.sw_set = (1u << 0) | (1u << 4);
+    EMU_SetStartControls(&c);
+    c.axis[INP_ELEVATOR - 1] = 0;      // a copy is kept
+    gui.init = 1;
+    CLOCK_ResetWatchdog();
+    EXPECT_EQ(CHAN_ReadInput(INP_ELEVATOR), 3767);
+    EXPECT_EQ(CHAN_ReadInput(INP_AUX6), -10000);
+    EXPECT_EQ(CHAN_ReadInput(INP_SWA1), 10000);
+    EXPECT_EQ(CHAN_ReadInput(INP_SWE2), 10000);
+    EXPECT_EQ(CHAN_ReadInput(INP_THROTTLE), 0);      // not given: the default
+    EXPECT_EQ(CHAN_ReadInput(INP_SWB0), 10000);
+
+    EmuControls now;
+    EMU_GetControls(&now);
+    EXPECT_EQ(now.axis_set, 0xFFu);
+    EXPECT_EQ(now.sw_set, 0xFFu);
+    EXPECT_EQ(now.axis[INP_ELEVATOR - 1], 3767);
+    EXPECT_EQ(now.axis[INP_THROTTLE - 1], 0);
+    EXPECT_EQ(now.sw[4], 2);
+
+    EMU_SetStartControls(nullptr);
+    set_stick_positions();
+    EXPECT_EQ(CHAN_ReadInput(INP_ELEVATOR), -10000);
+}
+
+TEST_F(Keys, SavedSwitchPositionsAreTheSwitchesPositionsNotTheirCounters)
+{
+    type('v', 4);   // counter 4: position 1 of three
+    type('x', 3);   // counter 3: position 1 of two
+    EmuControls c;
+    EMU_GetControls(&c);
+    EXPECT_EQ(c.sw[2], 1);
+    EXPECT_EQ(c.sw[0], 1);
+    gui = {};
+    EMU_PutControls(&c);
+    EXPECT_EQ(CHAN_ReadInput(INP_SWC1), 10000);
+    EXPECT_EQ(CHAN_ReadInput(INP_SWA1), 10000);
+    type('v');      // and the key goes on from there as before
+    EXPECT_EQ(CHAN_ReadInput(INP_SWC2), 10000);
 }

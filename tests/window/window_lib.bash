@@ -7,14 +7,19 @@
 
 set -u
 
-WIN_MAIN_GEOMETRY=660x383   # the emulator window
-IMAGE_YPOS=71                # the screen's top row in the window
+WIN_MAIN_GEOMETRY=${WIN_MAIN_GEOMETRY:-660x383}   # the emulator window (at zoom 1)
+IMAGE_YPOS=71                # the screen's top row in the window (at zoom 1)
+WIN_SCREEN=${WIN_SCREEN:-1024x768}                 # the X server's screen: zoom 1 fits, 2 does not
 
 win_fail() {
     echo "FAIL: $*" >&2
     if [ -n "${EMU_OUT:-}" ] && [ -f "$EMU_OUT" ]; then
         echo "--- console:" >&2
         tail -n 30 "$EMU_OUT" >&2
+    fi
+    if [ -n "${EMU_ERR:-}" ] && [ -s "$EMU_ERR" ]; then
+        echo "--- standard error:" >&2
+        grep -v '^ALSA lib ' "$EMU_ERR" | tail -n 15 >&2
     fi
     exit 1
 }
@@ -42,7 +47,7 @@ win_setup() {
     cc -O1 -o "$WIN_TMP/wm_close" "$SRC/tests/window/wm_close.c" -lX11 || win_fail "cannot build wm_close"
 
     # The server picks a free display number and writes it to fd 3.
-    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$WIN_TMP/display" 2>"$WIN_TMP/xvfb.log" &
+    Xvfb -displayfd 3 -screen 0 "${WIN_SCREEN}x24" -nolisten tcp 3>"$WIN_TMP/display" 2>"$WIN_TMP/xvfb.log" &
     XVFB_PID=$!
     local i
     for i in $(seq 100); do

@@ -5,8 +5,18 @@
 #include "target/common/emu/emu.h"
 #include "integer_only.h"
 
-// An emulated axis position 0..10 (centre 5) in steps of 2000 over -10000..10000.
-static s32 axis_value(int pos) { return pos * 2000 - 10000; }
+// An emulated axis on the channel scale: a key position 0..10 (centre 5) in
+// steps of 2000 over -10000..10000, or an analogue position 0..20000 one to one.
+static s32 axis_value(int pos)
+{
+    if (pos & EMU_AXIS_ANALOG) {
+        s32 a = pos & ~EMU_AXIS_ANALOG;
+        if (a < 0 || a > EMU_AXIS_SPAN)
+            a = a < 0 ? 0 : EMU_AXIS_SPAN;
+        return a - EMU_AXIS_SPAN / 2;
+    }
+    return pos * 2000 - 10000;
+}
 
 // +10000 for the selected position of a switch, -10000 for the others.
 static s32 switch_value(int counter, int positions, int pos)

@@ -45,8 +45,22 @@ constexpr ControlKey control_keys[] = {
     {'m', &Gui::hold, Move::CYCLE},   {',', &Gui::trn, Move::CYCLE},
 };
 
-constexpr int POS_MAX = 10;
+constexpr int POS_MAX = EMU_AXIS_STEPS;
 constexpr int SWITCH_COUNT = 6;
+constexpr s32 KEY_STEP = EMU_AXIS_SPAN / EMU_AXIS_STEPS;   // 2000 on the channel scale
+
+// The axis field of inputs 1..8 and the counter of switches A..H.
+constexpr int Gui::*axis_fields[NUM_EMU_AXES] = {
+    &Gui::aileron, &Gui::elevator, &Gui::throttle, &Gui::rudder,
+    &Gui::aux2,    &Gui::aux3,     &Gui::aux4,     &Gui::aux5,
+};
+constexpr int Gui::*switch_fields[NUM_EMU_SWITCHES] = {
+    &Gui::rud_dr, &Gui::ele_dr, &Gui::ail_dr, &Gui::gear, &Gui::mix, &Gui::fmod, &Gui::hold, &Gui::trn,
+};
+constexpr int switch_positions[NUM_EMU_SWITCHES] = {2, 2, 3, 2, 3, 2, 3, 2};
+
+EmuControls start_controls;
+bool have_start_controls;
 
 struct EmuTouchCalibration {
     s32 xscale, yscale, xoffset, yoffset;
@@ -69,6 +83,16 @@ void move_control(int key)
         if (c.key != key)
             continue;
         int &v = gui.*c.field;
+        if (c.move != Move::CYCLE && (v & EMU_AXIS_ANALOG)) {
+            // From an analogue position a key goes to the next key step
+            // above or below it.
+            int a = v & ~EMU_AXIS_ANALOG;
+            int below = a / KEY_STEP;
+            int above = (a + KEY_STEP - 1) / KEY_STEP;
+            v = c.move == Move::UP ? below + 1 : above - 1;
+            v = v < 0 ? 0 : (v > POS_MAX ? POS_MAX : v);
+            return;
+        }
         switch (c.move) {
         case Move::UP:
             if (v < POS_MAX)
@@ -145,6 +169,80 @@ void set_stick_positions(void)
     else if (Transmitter.mode == MODE_2 || Transmitter.mode == MODE_4)
         gui.elevator = 0;
     gui.aux2 = gui.aux3 = gui.aux4 = gui.aux5 = gui.aux6 = gui.aux7 = 5;
+    if (have_start_controls)
+        EMU_PutControls(&start_controls);
+}
+
+void EMU_SetAxis(int input, s32 value)
+{
+    if (input < 1 || input > NUM_EMU_AXES)
+        return;
+    value = clamp(value, CHAN_MIN_VALUE, CHAN_MAX_VALUE);
+    s32 a = value - CHAN_MIN_VALUE;
+    int pos = a % KEY_STEP == 0 ? a / KEY_STEP : (EMU_AXIS_ANALOG | a);
+    gui.*axis_fields[input - 1] = pos;   // one store: the tick sees the old or the new position
+}
+
+void EMU_FlipSwitch(int sw)
+{
+    if (sw < 0 || sw >= NUM_EMU_SWITCHES)
+        return;
+    int &v = gui.*switch_fields[sw];
+    v = (v + 1) % SWITCH_COUNT;
+}
+
+void EMU_SetSwitch(int sw, int pos)
+{
+    if (sw < 0 || sw >= NUM_EMU_SWITCHES)
+        return;
+    gui.*switch_fields[sw] = clamp(pos, 0, switch_positions[sw] - 1);
+}
+
+int EMU_SwitchPositions(int sw)
+{
+    return sw >= 0 && sw < NUM_EMU_SWITCHES ? switch_positions[sw] : 0;
+}
+
+void EMU_SetButton(int bit, bool down)
+{
+    if (bit < 0 || bit >= (int)(sizeof(keymap) / sizeof(keymap[0])) - 1)
+        return;
+    if (down)
+        gui.buttons |= 1u << bit;
+    else
+        gui.buttons &= ~(1u << bit);
+}
+
+void EMU_GetControls(struct EmuControls *c)
+{
+    *c = {};
+    for (int i = 0; i < NUM_EMU_AXES; i++)
+        c->axis[i] = CHAN_ReadInput(i + 1);
+    for (int i = 0; i < NUM_EMU_SWITCHES; i++) {
+        int n = gui.*switch_fields[i] % switch_positions[i];
+        c->sw[i] = n < 0 ? n + switch_positions[i] : n;
+    }
+    c->axis_set = (1u << NUM_EMU_AXES) - 1;
+    c->sw_set = (1u << NUM_EMU_SWITCHES) - 1;
+}
+
+void EMU_PutControls(const struct EmuControls *c)
+{
+    for (int i = 0; i < NUM_EMU_AXES; i++) {
+        if (c->axis_set & (1u << i))
+            EMU_SetAxis(i + 1, c->axis[i]);
+    }
+    for (int i = 0; i < NUM_EMU_SWITCHES; i++) {
+        if (c->sw_set & (1u << i))
+            EMU_SetSwitch(i, c->sw[i]);
+    }
+}
+
+void EMU_SetStartControls(const struct EmuControls *c)
+{
+    have_start_controls = c != nullptr;
+    if (c)
+        start_controls = *c;
 }
 
 void EMU_TouchPress(int x, int y, int image_ypos)

@@ -7,8 +7,26 @@
 
 #include "target/common/emu/host.h"
 
+#define FLTK_ZOOM_FIT 0    // the largest zoom whose window fits the screen
+#define FLTK_ZOOM_MAX 4
+
+struct FltkOptions {
+    int zoom;              // 1..FLTK_ZOOM_MAX whole pixels per screen pixel, or FLTK_ZOOM_FIT
+    bool reset_controls;   // start from the default control positions, not emulator.ini's
+    bool log_touch;        // print each touch-panel press and release on the console
+};
+
 // The window back-end, for HOST_Use.
 const struct HostBackend *FLTK_Host(void);
+// Options of the window; taken when the window is built (LCD_Init).
+void FLTK_Configure(const struct FltkOptions *options);
+
+// The telemetry panel (fltk_telemetry.cpp): a second window with one entry
+// per telemetry value of the current telemetry type.
+// Opens the panel, or closes it when it is open.
+void FLTK_TelemetryToggle(void);
+// 1 while the panel is open.
+int FLTK_TelemetryShown(void);
 
 // PortAudio sound output of the window host (fltk_sound.cpp).
 // Initialises PortAudio and takes the default output device; 1 when usable.
