@@ -19,9 +19,12 @@
 #define DATALOG_FILE "datalog.bin"
 #define STATE_CHANGE_DELAY_MS 4000
 #define MAX_RECORD_SIZE 256
+#define SCAN_BLOCK 65536            // bytes read at a time while finding the end of the data
+#define MAX_LOG_SIZE 0x7FFFFFFFu    // positions plus a block never wrap 32 bits
 
 namespace {
 
+const u8 ALL_RECORD_BYTES[8] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
 const u32 sample_rate[DATALOG_NUM_RATES] = {1000, 5000, 10000, 30000, 60000};
 const char *const rate_names[DATALOG_NUM_RATES] = {"1 sec", "5 sec", "10 sec", "30 sec", "60 sec"};
 
@@ -84,25 +87,51 @@ s8 percent(s32 v)
     return (s8)(v > 127 ? 127 : v < -128 ? -128 : v);
 }
 
-// Walks the blocks from the start to the first zero byte (or the end of the file).
+// Walks the blocks from the start to the first zero byte (or the end of the
+// file). The file is read in large pieces and only the first byte of each
+// block is looked at, so even a file of nothing but records of one byte
+// (0xFF everywhere) is scanned at the speed the host reads it.
 u32 find_fpos(void)
 {
-    u8 buf[DATALOG_HEADER_SIZE];
+    static u8 buf[SCAN_BLOCK];
+    u32 buf_start = 0;      // file offset of buf[0]
+    u32 buf_len = 0;        // bytes in buf
     u32 pos = 0;
     u32 record_size = 1;
     while (pos < dlog_size) {
-        fseek(fh, pos, SEEK_SET);
-        size_t n = fread(buf, 1, sizeof(buf), fh);
-        if (n == 0 || buf[0] == 0)
-            break;
-        if (buf[0] == DATALOG_RECORD_BYTE) {
-            pos += record_size;
-        } else {
-            if (n < DATALOG_HEADER_SIZE)
-                break;      // a cut-off header at the very end: the file is full
-            pos += DATALOG_HEADER_SIZE;
-            record_size = 1 + DATALOG_GetSize(buf + 3);
+        // The buffer must hold the block at pos, and a whole header where the file has one.
+        u32 end = buf_start + buf_len;
+        if (pos < buf_start || pos >= end || (pos + DATALOG_HEADER_SIZE > end && end < dlog_size)) {
+            u32 want = dlog_size - pos < SCAN_BLOCK ? dlog_size - pos : SCAN_BLOCK;
+            if (fseek(fh, (long)pos, SEEK_SET) != 0)
+                break;
+            buf_start = pos;
+            buf_len = (u32)fread(buf, 1, want, fh);
+            if (buf_len == 0)
+                break;
+            if (buf_len < want)
+                dlog_size = pos + buf_len;      // the file is shorter than it said
+            end = buf_start + buf_len;
         }
+        const u8 *p = buf + (pos - buf_start);
+        if (p[0] == 0)
+            break;
+        if (p[0] == DATALOG_RECORD_BYTE) {
+            // Records of one size follow each other: step over them inside the buffer.
+            u32 off = pos - buf_start;
+            if (record_size == 1) {
+                while (off + 8 <= buf_len && memcmp(buf + off, ALL_RECORD_BYTES, 8) == 0)
+                    off += 8;
+            }
+            while (off < buf_len && buf[off] == DATALOG_RECORD_BYTE)
+                off += record_size;
+            pos = buf_start + off;
+            continue;
+        }
+        if (end - pos < DATALOG_HEADER_SIZE)
+            break;      // a cut-off header at the very end: the file is full
+        pos += DATALOG_HEADER_SIZE;
+        record_size = 1 + DATALOG_GetSize(p + 3);
     }
     return pos < dlog_size ? pos : dlog_size;
 }
@@ -165,7 +194,8 @@ void DATALOG_Init(void)
         setvbuf(fh, nullptr, _IONBF, 0);
         fseek(fh, 0, SEEK_END);
         long size = ftell(fh);
-        dlog_size = size > 0 ? (u32)size : 0;
+        // Positions are 32-bit: a larger file is used up to MAX_LOG_SIZE.
+        dlog_size = size <= 0 ? 0 : size > (long)MAX_LOG_SIZE ? MAX_LOG_SIZE : (u32)size;
         dlog_pos = find_fpos();
         fseek(fh, dlog_pos, SEEK_SET);
     }

@@ -115,6 +115,8 @@ void MAINLOOP_StartUp(void)
     if ((ScanButtons() & BUT_ENTER_MASK) || !FS_Mount(nullptr, "")) {
         LCD_DrawUSBLogo(LCD_WIDTH, LCD_HEIGHT);
         LCD_ForceUpdate();
+        // Start-up ends here in USB mode.
+        HOST_StartUpDone();
         USB_Connect();
     }
 
@@ -147,6 +149,8 @@ void MAINLOOP_StartUp(void)
 
     PROTOCOL_InitModules();
     GUI_DrawScreen();
+    // Files read, first page entered and drawn: the host may begin its work.
+    HOST_StartUpDone();
 }
 
 void MAINLOOP_Run(void)

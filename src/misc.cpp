@@ -104,6 +104,14 @@ int exact_atoi(const char *str)
     return (int)value;
 }
 
+int safe_file_name(const char *where, const char *what, const char *name)
+{
+    if (!strchr(name, '/') && !strchr(name, '\\') && !strstr(name, ".."))
+        return 1;
+    tfp_printf("%s: Refused %s '%s': a file name may not hold '/', '\\' or '..'\n", where, what, name);
+    return 0;
+}
+
 int fexists(const char *file)
 {
     FILE *fh = fopen(file, "r");

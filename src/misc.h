@@ -41,5 +41,11 @@ void tempstring_cpy(const char *src);
 int exact_atoi(const char *str);
 // 1 when the file can be opened for reading.
 int fexists(const char *file);
+// The rule for a name read from a file that becomes part of a path (a font,
+// picture, sound, icon, template, layout or model name): it may not hold
+// '/', '\\' or "..", so the path stays inside its folder of the file system.
+// 1 when name keeps to it; otherwise prints
+// "<where>: Refused <what> '<name>': ..." and returns 0.
+int safe_file_name(const char *where, const char *what, const char *name);
 
 #endif

@@ -92,8 +92,9 @@ const struct struct_map section_bargraph[] = {
     {nullptr, 0},
 };
 
-// Stores value into the field of rec that the table names for key; false for an unknown key.
-bool assign_key(const struct struct_map *map, void *rec, const char *key, const char *value)
+// Stores value into the field of rec that the table names for key: 1 stored,
+// 0 an unknown key, -1 a font name the path rule refuses (the font stays).
+int assign_key(const struct struct_map *map, void *rec, const char *key, const char *value)
 {
     for (; map->str; map++) {
         if (strcasecmp(map->str, key) != 0)
@@ -121,6 +122,9 @@ bool assign_key(const struct struct_map *map, void *rec, const char *key, const 
             break;
         }
         case KIND_FONT: {
+            // A refused name keeps the font there was.
+            if (!safe_file_name(THEME_FILE, key, value))
+                return -1;
             u8 v = FONT_GetFromString(value);
             memcpy(field, &v, sizeof(v));
             break;
@@ -128,14 +132,17 @@ bool assign_key(const struct struct_map *map, void *rec, const char *key, const 
         default:
             break;
         }
-        return true;
+        return 1;
     }
-    return false;
+    return 0;
 }
 
-void handle_label(struct LabelDesc *label, const char *key, const char *value)
+// A style's key; 0 only for a font name the path rule refuses (the font stays).
+int handle_label(struct LabelDesc *label, const char *key, const char *value)
 {
     if (strcasecmp(key, "font") == 0) {
+        if (!safe_file_name(THEME_FILE, key, value))
+            return 0;
         label->font = FONT_GetFromString(value);
     } else if (strcasecmp(key, "font_color") == 0) {
         label->font_color = CONFIG_GetColor(value);
@@ -153,6 +160,7 @@ void handle_label(struct LabelDesc *label, const char *key, const char *value)
         else if (strcasecmp(value, "outline") == 0)
             label->style = LABEL_BOX;
     }
+    return 1;
 }
 
 void set_flag(struct display_settings *d, u8 flag, bool on)
@@ -172,8 +180,7 @@ int ini_handler(void *user, const char *section, const char *name, const char *v
         const char *style = section + 5;
         for (int i = 0; i < NUM_LABEL_STYLES; i++) {
             if (strcasecmp(style, GUI_LabelStyleNames[i]) == 0) {
-                handle_label(&d->font[i], name, value);
-                return 1;
+                return handle_label(&d->font[i], name, value);
             }
         }
         tfp_printf("Couldn't parse font: %s\n", section);
@@ -186,23 +193,23 @@ int ini_handler(void *user, const char *section, const char *name, const char *v
         }
         if (strcasecmp(name, "header_time") == 0)
             return 1;
-        if (assign_key(section_general, &d->metrics, name, value))
-            return 1;
+        if (int r = assign_key(section_general, &d->metrics, name, value))
+            return r > 0;
     } else if (strncasecmp(section, "select", 6) == 0) {
-        if (assign_key(section_select, d, name, value))
-            return 1;
+        if (int r = assign_key(section_select, d, name, value))
+            return r > 0;
     } else if (strncasecmp(section, "keyboard", 8) == 0) {
-        if (assign_key(section_keyboard, &d->keyboard, name, value))
-            return 1;
+        if (int r = assign_key(section_keyboard, &d->keyboard, name, value))
+            return r > 0;
     } else if (strncasecmp(section, "listbox", 7) == 0) {
-        if (assign_key(section_listbox, &d->listbox, name, value))
-            return 1;
+        if (int r = assign_key(section_listbox, &d->listbox, name, value))
+            return r > 0;
     } else if (strncasecmp(section, "scrollbar", 9) == 0) {
-        if (assign_key(section_scrollbar, &d->scrollbar, name, value))
-            return 1;
+        if (int r = assign_key(section_scrollbar, &d->scrollbar, name, value))
+            return r > 0;
     } else if (strcasecmp(section, "xygraph") == 0) {
-        if (assign_key(section_xygraph, &d->xygraph, name, value))
-            return 1;
+        if (int r = assign_key(section_xygraph, &d->xygraph, name, value))
+            return r > 0;
     } else if (strcasecmp(section, "bargraph") == 0 || strcasecmp(section, "trim") == 0) {
         const bool bar = strcasecmp(section, "bargraph") == 0;
         struct disp_bargraph *graph = bar ? &d->bargraph : &d->trim;

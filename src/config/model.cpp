@@ -351,16 +351,6 @@ void write_int(FILE *fh, const void *ptr, const struct_map *map, int count)
     }
 }
 
-// Refuses a name that would reach outside the file system root once it is part of a path.
-bool safe_file_name(const char *name, const char *key)
-{
-    if (strchr(name, '/') || strchr(name, '\\') || strstr(name, "..")) {
-        tfp_printf("%s: Refused %s '%s': a file name may not hold '/', '\\' or '..'\n", current_file, key, name);
-        return false;
-    }
-    return true;
-}
-
 // Option list of the current protocol: name, value strings, null; a null name ends it.
 // Returns the position of option idx's name, or -1.
 int option_index(const char **opts, int idx)
@@ -1041,7 +1031,7 @@ int ini_handler(void *user, const char *section, const char *name, const char *v
             return 1;
         }
         if (MATCH_KEY("icon")) {
-            if (!safe_file_name(value, name))
+            if (!safe_file_name(current_file, name, value))
                 return 0;
             if (strlen(value) > MAX_ICON_NAME) {
                 tfp_printf("%s: Refused %s '%s': a file name may have at most %d characters\n", current_file, name,
@@ -1309,6 +1299,7 @@ int CONFIG_WriteModel(u8 model_num)
     struct SaveFile sf;
     if (!CONFIG_SaveBegin(&sf, file)) {
         tfp_printf("Couldn't open file: %s\n", file);
+        CONFIG_SaveReport(&sf);
         return 0;
     }
     CONFIG_EnableLanguage(0);
@@ -1316,6 +1307,7 @@ int CONFIG_WriteModel(u8 model_num)
     CONFIG_EnableLanguage(1);
     if (!CONFIG_SaveCommit(&sf)) {
         tfp_printf("Couldn't open file: %s\n", file);
+        CONFIG_SaveReport(&sf);
         return 0;
     }
     return 1;

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 
@@ -12,6 +13,7 @@
 namespace {
 
 int fault = -1;     // -1: not yet taken from the environment
+u32 failures;       // saves that failed since the program started
 
 SaveFault current_fault()
 {
@@ -45,6 +47,15 @@ void sync_dir(const char *path)
     }
 }
 
+// Notes why a save failed (errno of the step) and counts the failure; returns 0.
+int fail(struct SaveFile *sf, enum SaveStep step, int err)
+{
+    sf->step = step;
+    sf->err = err;
+    failures++;
+    return 0;
+}
+
 }  // namespace
 
 void CONFIG_SetSaveFault(enum SaveFault f)
@@ -55,13 +66,29 @@ void CONFIG_SetSaveFault(enum SaveFault f)
 int CONFIG_SaveBegin(struct SaveFile *sf, const char *path)
 {
     sf->fh = nullptr;
+    sf->step = SAVE_STEP_NONE;
+    sf->err = 0;
     if (strlcpy(sf->path, path, sizeof(sf->path)) >= sizeof(sf->path))
-        return 0;
+        return fail(sf, SAVE_STEP_CREATE, ENAMETOOLONG);
     tfp_snprintf(sf->tmp, sizeof(sf->tmp), "%s%s", path, SAVE_TMP_SUFFIX);
     if (current_fault() == SAVE_FAULT_CREATE)
-        return 0;
-    sf->fh = fopen(sf->tmp, "w");
-    return sf->fh != nullptr;
+        return fail(sf, SAVE_STEP_CREATE, EIO);
+    // The temporary file is always a new file of our own: a stale one (or
+    // anything planted under its name, such as a link to a file elsewhere)
+    // is removed, and the create neither follows a link nor opens an
+    // existing file.
+    int unlink_err = unlink(sf->tmp) == 0 || errno == ENOENT ? 0 : errno;
+    int fd = open(sf->tmp, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return fail(sf, SAVE_STEP_CREATE, errno == EEXIST && unlink_err ? unlink_err : errno);
+    sf->fh = fdopen(fd, "w");
+    if (!sf->fh) {
+        int err = errno;
+        close(fd);
+        unlink(sf->tmp);
+        return fail(sf, SAVE_STEP_CREATE, err);
+    }
+    return 1;
 }
 
 int CONFIG_SaveCommit(struct SaveFile *sf)
@@ -69,18 +96,48 @@ int CONFIG_SaveCommit(struct SaveFile *sf)
     FILE *fh = sf->fh;
     sf->fh = nullptr;
     if (!fh)
-        return 0;
-    bool ok = fflush(fh) == 0 && !ferror(fh) && fsync(fileno(fh)) == 0;
-    if (current_fault() == SAVE_FAULT_WRITE)
-        ok = false;
-    if (fclose(fh) != 0)
-        ok = false;
-    if (ok && current_fault() == SAVE_FAULT_STOP)
+        return sf->step == SAVE_STEP_NONE ? fail(sf, SAVE_STEP_CREATE, EBADF) : 0;
+    int err = 0;
+    if (fflush(fh) != 0 || ferror(fh) || fsync(fileno(fh)) != 0)
+        err = errno ? errno : EIO;
+    if (!err && current_fault() == SAVE_FAULT_WRITE)
+        err = ENOSPC;
+    if (fclose(fh) != 0 && !err)
+        err = errno ? errno : EIO;
+    if (!err && current_fault() == SAVE_FAULT_STOP)
         _exit(3);   // as if the power went off between writing and replacing
-    if (ok && rename(sf->tmp, sf->path) == 0) {
-        sync_dir(sf->path);
-        return 1;
+    if (err) {
+        unlink(sf->tmp);
+        return fail(sf, SAVE_STEP_WRITE, err);
     }
-    remove(sf->tmp);
-    return 0;
+    if (rename(sf->tmp, sf->path) != 0) {
+        err = errno;
+        unlink(sf->tmp);
+        return fail(sf, SAVE_STEP_REPLACE, err);
+    }
+    sync_dir(sf->path);
+    return 1;
+}
+
+void CONFIG_SaveReport(const struct SaveFile *sf)
+{
+    const char *why = strerror(sf->err);
+    switch (sf->step) {
+    case SAVE_STEP_CREATE:
+        tfp_printf("Couldn't create %s: %s\n", sf->tmp, why);
+        break;
+    case SAVE_STEP_WRITE:
+        tfp_printf("Couldn't write %s: %s\n", sf->tmp, why);
+        break;
+    case SAVE_STEP_REPLACE:
+        tfp_printf("Couldn't replace %s: %s\n", sf->path, why);
+        break;
+    case SAVE_STEP_NONE:
+        break;
+    }
+}
+
+u32 CONFIG_SaveFailures(void)
+{
+    return failures;
 }

@@ -19,16 +19,31 @@ enum SaveFault {
 #define SAVE_TMP_SUFFIX ".tmp"
 #define SAVE_PATH_LEN 64
 
+// The step of a save that failed.
+enum SaveStep {
+    SAVE_STEP_NONE = 0,
+    SAVE_STEP_CREATE,       // creating the temporary file
+    SAVE_STEP_WRITE,        // writing, flushing or syncing it
+    SAVE_STEP_REPLACE,      // renaming it over the old file
+};
+
 struct SaveFile {
     FILE *fh;
     char path[SAVE_PATH_LEN];
     char tmp[SAVE_PATH_LEN + sizeof(SAVE_TMP_SUFFIX)];
+    enum SaveStep step;     // where the save failed
+    int err;                // and the system's error number there
 };
 
-// Creates the temporary file for path; 0 (and nothing created) on failure.
+// Creates the temporary file for path as a new file (a stale one is removed
+// first; links are never followed); 0 (and nothing created) on failure.
 int CONFIG_SaveBegin(struct SaveFile *sf, const char *path);
 // Flushes, syncs and renames the temporary file over path; 0 on failure, the old file kept.
 int CONFIG_SaveCommit(struct SaveFile *sf);
+// Prints why the save failed, one line with the system's error text.
+void CONFIG_SaveReport(const struct SaveFile *sf);
+// Number of saves that failed since the program started.
+u32 CONFIG_SaveFailures(void);
 // Test hook: sets the fault later saves simulate. The environment variable
 // CORVANTIS_SAVE_FAULT ("create", "write" or "stop") sets it at the first save.
 void CONFIG_SetSaveFault(enum SaveFault fault);

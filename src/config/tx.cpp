@@ -198,6 +198,7 @@ int CONFIG_WriteTx(void)
     struct SaveFile sf;
     if (!CONFIG_SaveBegin(&sf, FILE_TX)) {
         tfp_printf("Couldn't open %s\n", FILE_TX);
+        CONFIG_SaveReport(&sf);
         return 0;
     }
     FILE *fh = sf.fh;
@@ -224,6 +225,7 @@ int CONFIG_WriteTx(void)
     CONFIG_EnableLanguage(1);
     if (!CONFIG_SaveCommit(&sf)) {
         tfp_printf("Couldn't open %s\n", FILE_TX);
+        CONFIG_SaveReport(&sf);
         return 0;
     }
     return 1;

@@ -77,7 +77,8 @@ extern const u8 usb_logo[628];
 // Font names by slot; font number i is slot i-1. Filled by FONT_GetFromString.
 extern char FontNames[NUM_FONTS][9];
 
-// Font number of a font name, registering the name in the first free slot; 0 when all slots hold others.
+// Font number of a font name, registering the name in the first free slot; 0 when all slots hold others
+// or the name may not be part of a path (safe_file_name).
 u8 FONT_GetFromString(const char *value);
 // Opens font idx (keeping the previous one when it fails); returns the number open before.
 u8 LCD_SetFont(unsigned int idx);

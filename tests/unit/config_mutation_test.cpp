@@ -1,16 +1,25 @@
 // Robustness: thousands of corrupted variants of the fixture and shipped files
-// go through the readers. Nothing may crash or touch memory outside a buffer
-// (the sanitizer build checks that), every stored value stays inside the range
-// its field stands for, and writing what was read is stable.
+// go through the readers (model, transmitter and hardware, theme, sound,
+// layout, picture and font). Nothing may crash or touch memory outside a
+// buffer (the sanitizer build checks that), every stored value stays inside
+// the range its field stands for, writing what was read is stable, a name
+// that becomes a path never leads out of its folder, and a picture or a text
+// draws only inside the box it is measured to take.
 #include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "config/display.h"
 #include "config/model.h"
 #include "config/tx.h"
 #include "config_test_util.h"
+#include "gui/theme.h"
 #include "misc.h"
+#include "music.h"
+#include "music_private.h"
+#include "screen/lcd.h"
+#include "screen_test_util.h"
 
 namespace {
 
@@ -205,6 +214,192 @@ TEST(TxMutation, CorruptedTransmitterFilesReadSafelyAndSaveStably)
         if (HasFailure())
             break;
     }
+}
+
+// What the shipped file system holds, for seeds and for the fonts a theme names.
+std::string shipped(const std::string &name)
+{
+    return read_file(std::string(CORVANTIS_SOURCE_DIR) + "/filesystem/at9/" + name);
+}
+
+bool keeps_inside_its_folder(const char *name)
+{
+    return !strchr(name, '/') && !strchr(name, '\\') && !strstr(name, "..");
+}
+
+TEST(ThemeMutation, CorruptedThemeFilesReadSafelyAndNameNoPathOutsideMedia)
+{
+    const std::string seed = shipped("media/config.ini");
+    ASSERT_FALSE(seed.empty());
+    cfgtest::ScratchRoot root;
+    for (const char *font : {"default", "medium", "bold", "small", "big", "tiny", "micro", "narrow"})
+        write_file(std::string("media/") + font + ".fon", shipped(std::string("media/") + font + ".fon"));
+    Lcg rng{Crc(seed.data(), (u32)seed.size())};
+    for (int i = 0; i < 1000; i++) {
+        std::string variant = mutate(seed, rng);
+        write_file("media/config.ini", variant);
+        memset(FontNames, 0, sizeof(FontNames));    // as at power-on
+        console_of([&] {
+            CONFIG_ReadDisplay();
+            for (const auto &style : Display.font)
+                LCD_SetFont(style.font);
+            LCD_SetFont(0);
+        });
+        SCOPED_TRACE(variant.substr(0, 400));
+        for (const auto &style : Display.font) {
+            EXPECT_LE(style.font, NUM_FONTS);
+            EXPECT_LE((u32)style.style, (u32)LABEL_LISTBOX);
+        }
+        EXPECT_LE(Display.keyboard.font, NUM_FONTS);
+        EXPECT_LE(Display.listbox.font, NUM_FONTS);
+        EXPECT_EQ(Display.flags & ~(BAR_TRANSPARENT | TRIM_TRANSPARENT | SHOW_BAT_ICON), 0);
+        for (const auto &name : FontNames) {
+            EXPECT_TRUE(terminated(name, sizeof(name)));
+            EXPECT_TRUE(keeps_inside_its_folder(name)) << name;
+        }
+        if (HasFailure())
+            break;
+    }
+}
+
+TEST(SoundMutation, CorruptedSoundFilesGiveTunesWithinTheNoteTable)
+{
+    const std::string seed = shipped("media/sound.ini");
+    ASSERT_FALSE(seed.empty());
+    cfgtest::ScratchRoot root;
+    Transmitter = {};
+    Transmitter.volume = 10;
+    Lcg rng{Crc(seed.data(), (u32)seed.size())};
+    for (int i = 0; i < 400; i++) {
+        std::string variant = mutate(seed, rng);
+        write_file("media/sound.ini", variant);
+        SCOPED_TRACE(variant.substr(0, 400));
+        for (u16 m = 0; m < MUSIC_LAST; m++) {
+            console_of([&] { MUSIC_Play(m); });
+            const struct Tune *t = music_last_built();
+            ASSERT_LE(t->num_notes, MAX_NOTES);
+            EXPECT_LE(t->volume, 100);
+            for (int n = 0; n < t->num_notes; n++)
+                EXPECT_LT(t->notes[n].note, NUM_NOTE_NAMES);
+            // The note callback plays the tune out and ends it.
+            int notes = 0;
+            while (next_note_cb() != 0 && notes <= MAX_NOTES)
+                notes++;
+            EXPECT_LE(notes, MAX_NOTES) << "event " << m;
+        }
+        if (HasFailure())
+            break;
+    }
+}
+
+TEST(LayoutMutation, CorruptedLayoutFilesReadSafelyAndSaveStably)
+{
+    const std::string seed = shipped("layout/default.ini");
+    ASSERT_FALSE(seed.empty());
+    cfgtest::ScratchRoot root;
+    // No layout/default.ini: a model saved with an empty layout would get it
+    // when read back, which is right but not what this test compares.
+    write_file("models/model1.ini", "name=Layout\n");
+    Lcg rng{Crc(seed.data(), (u32)seed.size())};
+    for (int i = 0; i < 800; i++) {
+        std::string variant = mutate(seed, rng);
+        write_file("layout/mutated.ini", variant);
+        std::string first, second;
+        console_of([&] {
+            CONFIG_ReadModel(1);
+            CONFIG_ReadLayout("layout/mutated.ini");
+            expect_model_in_range(variant);
+            ASSERT_EQ(CONFIG_WriteModel(2), 1);
+            first = read_file("models/model2.ini");
+            CONFIG_ReadModel(2);
+            ASSERT_EQ(CONFIG_WriteModel(3), 1);
+            second = read_file("models/model3.ini");
+        });
+        ASSERT_EQ(first, second) << "variant " << i << ":\n" << variant;
+        if (HasFailure())
+            break;
+    }
+}
+
+// Every pixel painted since the backdrop lies inside the box (x, y, w, h);
+// returns whether anything was painted.
+bool expect_painted_inside(int x, int y, int w, int h, const std::string &what)
+{
+    screen_test::Points pts = screen_test::painted();
+    for (const auto &[px, py] : pts) {
+        if (px < x || px >= x + w || py < y || py >= y + h) {
+            ADD_FAILURE() << what << ": pixel (" << px << "," << py << ") outside " << x << "," << y << " " << w
+                          << "x" << h;
+            break;
+        }
+    }
+    return !pts.empty();
+}
+
+TEST(PictureMutation, CorruptedPicturesDrawOnlyInsideTheirBox)
+{
+    cfgtest::ScratchRoot root;
+    int variants = 0, drawn = 0;
+    for (const char *name : {"media/toggle0.pbm", "media/btn32_16.pbm", "media/arrows16.pbm", "media/noicon.pbm",
+                             "media/txpower.pbm"}) {
+        const std::string seed = shipped(name);
+        ASSERT_FALSE(seed.empty()) << name;
+        Lcg rng{Crc(seed.data(), (u32)seed.size())};
+        for (int i = 0; i < 300; i++, variants++) {
+            std::string variant = mutate(seed, rng);
+            write_file("media/mutated.pbm", variant);
+            u16 w = 0, h = 0;
+            console_of([&] {
+                u8 ok = LCD_ImageDimensions("media/mutated.pbm", &w, &h);
+                if (!ok)
+                    w = h = 0;
+                screen_test::fill_frame(screen_test::BACKDROP);
+                LCD_DrawImageFromFile(12, 9, "media/mutated.pbm");
+            });
+            drawn += expect_painted_inside(12, 9, w, h, std::string(name) + " variant " + std::to_string(i));
+            console_of([&] {
+                screen_test::fill_frame(screen_test::BACKDROP);
+                LCD_DrawWindowedImageFromFile(40, 30, "media/mutated.pbm", 20, 10, 5, 3);
+            });
+            expect_painted_inside(40, 30, 20, 10, std::string(name) + " window, variant " + std::to_string(i));
+            if (HasFailure())
+                return;
+        }
+    }
+    EXPECT_EQ(variants, 1500);
+    EXPECT_GT(drawn, variants / 4) << "most variants still draw something";
+}
+
+TEST(FontMutation, CorruptedFontsDrawTextOnlyInsideItsMeasuredBox)
+{
+    cfgtest::ScratchRoot root;
+    memset(FontNames, 0, sizeof(FontNames));
+    const u8 font = FONT_GetFromString("mutated");
+    ASSERT_NE(font, 0);
+    const char text[] = "Az09 ~\xc3\xa9\xe2\x82\xac!\nx";
+    LCD_SetFontColor(0xFFFF);
+    int variants = 0, drawn = 0;
+    for (const char *name : {"media/tiny.fon", "media/micro.fon", "media/default.fon"}) {
+        const std::string seed = shipped(name);
+        ASSERT_FALSE(seed.empty()) << name;
+        Lcg rng{Crc(seed.data(), (u32)seed.size())};
+        for (int i = 0; i < 400; i++, variants++) {
+            write_file("media/mutated.fon", mutate(seed, rng));
+            u16 w = 0, h = 0;
+            console_of([&] {
+                LCD_SetFont(0);
+                LCD_SetFont(font);      // reads the new file
+                LCD_GetStringDimensions(reinterpret_cast<const u8 *>(text), &w, &h);
+                screen_test::fill_frame(screen_test::BACKDROP);
+                LCD_PrintStringXY(30, 20, text);
+            });
+            drawn += expect_painted_inside(30, 20, w, h, std::string(name) + " variant " + std::to_string(i));
+            if (HasFailure())
+                return;
+        }
+    }
+    LCD_SetFont(0);
+    EXPECT_GT(drawn, variants / 4) << "most variants still draw something";
 }
 
 }  // namespace

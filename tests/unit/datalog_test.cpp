@@ -344,6 +344,62 @@ TEST_F(DatalogTest, FileFullOfRecordBytesIsFoundFull)
     EXPECT_EQ(read_file(), std::vector<u8>(40, 0xFF));
 }
 
+// Large files are read in pieces; the end of the data must be found the same
+// wherever blocks fall against the pieces (64 KB each).
+struct LargeFileCase {
+    const char *what;
+    u32 ones;           // one-byte records (0xFF) before any header
+    int header_items;   // 0: no header; else timers selected (records of 1 + 2n bytes)
+    u32 records;        // records after the header
+    u32 cut_header;     // > 0: the file ends this many bytes into a further header
+    u32 size;           // file size (zeros after the data)
+    u32 end;            // where the data ends
+};
+
+void PrintTo(const LargeFileCase &c, std::ostream *os)
+{
+    *os << c.what;
+}
+
+class DatalogLargeFileTest : public DatalogTest, public testing::WithParamInterface<LargeFileCase> {};
+
+TEST_P(DatalogLargeFileTest, EndOfTheDataIsFoundWhereverBlocksMeetTheReadPieces)
+{
+    const LargeFileCase &c = GetParam();
+    std::vector<u8> bytes(c.ones, 0xFF);
+    select({});
+    for (int i = 0; i < c.header_items; i++)
+        DATALOG_ApplyMask((unsigned)i, 1);
+    u8 h[DATALOG_HEADER_SIZE] = {0x02, 0xA9, Model.datalog.rate};
+    memcpy(h + 3, Model.datalog.source, NUM_DATALOG_BYTES);
+    if (c.header_items) {
+        bytes.insert(bytes.end(), h, h + sizeof(h));
+        for (u32 r = 0; r < c.records; r++) {
+            bytes.push_back(0xFF);
+            for (int i = 0; i < 2 * c.header_items; i++)
+                bytes.push_back((u8)r);
+        }
+    }
+    bytes.insert(bytes.end(), h, h + c.cut_header);
+    bytes.resize(c.size, 0);      // zeros after the data, or the file cut short
+    make_file(bytes);
+    init_quietly();
+    EXPECT_EQ(DATALOG_Remaining(), c.size - c.end) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, DatalogLargeFileTest,
+    testing::Values(
+        LargeFileCase{"one-byte records across three pieces", 200001, 0, 0, 0, 300000, 200001},
+        LargeFileCase{"header straddling the first piece end", 65530, 1, 2, 0, 200000, 65530 + 19 + 6},
+        LargeFileCase{"five-byte records across pieces", 0, 2, 30000, 0, 250000, 19 + 150000},
+        LargeFileCase{"records up to the last byte", 0, 1, 43685, 0, 19 + 3 * 43685, 19 + 3 * 43685},
+        LargeFileCase{"a record cut off by the end of the file", 0, 1, 43685, 0, 19 + 3 * 43685 - 1,
+                      19 + 3 * 43685 - 1},
+        LargeFileCase{"a header cut off by the end of the file", 65541, 0, 0, 7, 65541 + 7, 65541},
+        LargeFileCase{"nothing but one-byte records", 131072, 0, 0, 0, 131072, 131072}),
+    [](const testing::TestParamInfo<LargeFileCase> &info) { return "Case" + std::to_string(info.index); });
+
 TEST_F(DatalogTest, EraseZeroesTheFileInPlaceKeepingItsSize)
 {
     make_file(std::vector<u8>(80, 0));

@@ -1,15 +1,19 @@
 // The headless host and its script runner, on the manual clock: keys held
 // for one look of the firmware, exact waits, screenshots, console read-outs,
-// errors and the power-off at the end.
+// errors, the power-off at the end, commands only after start-up, stop
+// signals and scripts read from standard input.
 #include <gtest/gtest.h>
 #include <png.h>
 
 #include <unistd.h>
 
+#include <chrono>
 #include <climits>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <thread>
 
 #include "mixer.h"
 #include "target.h"
@@ -40,21 +44,25 @@ protected:
         HOST_Use(nullptr);
         ASSERT_EQ(system(("rm -rf '" + dir + "'").c_str()), 0);
     }
-    void start(const char *text)
+    // Sets up a run of the script text, up to the end of start-up (or not).
+    void start(const std::string &text, bool started_up = true)
     {
         std::string path = dir + "/script";
         FILE *f = fopen(path.c_str(), "w");
         ASSERT_TRUE(f);
-        fputs(text, f);
+        fputs(text.c_str(), f);
         fclose(f);
         ASSERT_EQ(HEADLESS_Setup(path.c_str()), 1);
         LCD_Init();
+        if (started_up)
+            HOST_StartUpDone();
     }
     // One pass of the main loop as far as the host sees it.
     static void pass()
     {
         ScanButtons();
         HOST_PassDone();
+        CLOCK_ClearPriorityReady(1 << MEDIUM_PRIORITY);
         PWR_Sleep();
     }
 };
@@ -71,6 +79,7 @@ TEST_F(Script, DownLinesBeforeAnyOtherCommandAreHeldFromPowerOn)
 TEST_F(Script, KeyHoldsAButtonForOneLookOfTheFirmware)
 {
     start("key Up\nwait 50\n");
+    CLOCK_SetMsecCallback(MEDIUM_PRIORITY, MEDIUM_PRIORITY_MSEC);
     PWR_CheckPowerSwitch();
     EXPECT_EQ(gui.buttons, 1u << 11);
     PWR_CheckPowerSwitch();
@@ -85,7 +94,8 @@ TEST_F(Script, KeyHoldsAButtonForOneLookOfTheFirmware)
     while (!HEADLESS_PoweredOff())
         pass();
     EXPECT_GE(CLOCK_getms() - t, 50u);
-    EXPECT_LE(CLOCK_getms() - waited_from, 50u);
+    // The wait, then time up to the next tick for the pass that takes the shutdown path.
+    EXPECT_LE(CLOCK_getms() - waited_from, 50u + MEDIUM_PRIORITY_MSEC);
     EXPECT_EQ(gui.powerdown, 1) << "the end of the script powers off";
 }
 
@@ -102,7 +112,8 @@ TEST_F(Script, WaitLetsExactlyThatMuchTimePass)
         }
         PWR_Sleep();
     }
-    EXPECT_EQ(CLOCK_getms() - t0, 250u);
+    // The wait, then the next mixer tick, whose pass takes the shutdown path.
+    EXPECT_EQ(CLOCK_getms() - t0, 250u + MEDIUM_PRIORITY_MSEC);
     EXPECT_EQ(passes, 50) << "the loop wakes with each mixer pass";
 }
 
@@ -128,10 +139,13 @@ TEST_F(Script, ChannelsAndInputsArePrintedOnOneLine)
     PWR_CheckPowerSwitch();
     std::string out = GetCapturedStdout();
     EXPECT_NE(out.find("channels: 1234 0 0 0 0 0 0 0 0 0 0 -10000\n"), std::string::npos) << out;
-    std::string inputs = "inputs:";
+    // Built with snprintf: GCC 12 at -O3 warns falsely on string appends here.
+    char inputs[16 * NUM_INPUTS + 16];
+    int n = snprintf(inputs, sizeof(inputs), "inputs:");
     for (int i = 1; i <= NUM_INPUTS; i++)
-        inputs += " " + std::to_string(CHAN_ReadInput(i));
-    EXPECT_NE(out.find(inputs + "\n"), std::string::npos) << out;
+        n += snprintf(inputs + n, sizeof(inputs) - (size_t)n, " %d", (int)CHAN_ReadInput(i));
+    snprintf(inputs + n, sizeof(inputs) - (size_t)n, "\n");
+    EXPECT_NE(out.find(inputs), std::string::npos) << out;
     Channels[0] = 0;
     Channels[11] = 0;
 }
@@ -201,4 +215,140 @@ TEST_F(Script, ScreenshotPathsAreRelativeToWhereTheRunStarted)
     PWR_Sleep();
     EXPECT_EQ(access((dir + "/rel.png").c_str(), R_OK), 0);
     ASSERT_EQ(chdir(old), 0);
+}
+
+TEST_F(Script, CommandsWaitUntilStartUpIsOver)
+{
+    start("channels\n", false);
+    CaptureStdout();
+    PWR_CheckPowerSwitch();
+    PWR_Sleep();
+    EXPECT_EQ(GetCapturedStdout(), "") << "start-up is still going on";
+    HOST_StartUpDone();
+    CaptureStdout();
+    PWR_CheckPowerSwitch();
+    EXPECT_EQ(GetCapturedStdout().rfind("channels:", 0), 0u);
+}
+
+// Regression: after a power-off the sleep used to return at once, so on the
+// manual clock no time passed, no tick flag came and the loop spun for ever.
+TEST_F(Script, PowerOffLetsTimePassUntilTheNextPassCanTakeTheShutdownPath)
+{
+    for (const char *script : {"power-off\n", "key Left\n", "key Shift+W\npower-off\n"}) {
+        start(script);
+        CLOCK_SetMsecCallback(MEDIUM_PRIORITY, MEDIUM_PRIORITY_MSEC);
+        int sleeps = 0;
+        while (!gui.powerdown && sleeps < 100) {
+            pass();
+            sleeps++;
+        }
+        ASSERT_EQ(gui.powerdown, 1) << script;
+        CLOCK_ClearPriorityReady(1 << MEDIUM_PRIORITY);
+        u32 t = CLOCK_getms();
+        PWR_Sleep();
+        EXPECT_NE(priority_ready, 0) << script << ": the event loop must get its pass";
+        EXPECT_LE(CLOCK_getms() - t, (u32)MEDIUM_PRIORITY_MSEC) << script;
+        HEADLESS_Reset();
+    }
+}
+
+TEST_F(Script, StopSignalIsThePowerKeyEvenWhenItComesBeforeTheScreen)
+{
+    start("wait 100000\n", false);
+    raise(SIGTERM);
+    LCD_Init();     // clears the emulated power switch
+    EXPECT_EQ(gui.powerdown, 0);
+    EXPECT_NE(PWR_CheckPowerSwitch(), 0);
+    HOST_StartUpDone();
+    PWR_Sleep();
+    EXPECT_TRUE(HEADLESS_PoweredOff()) << "the script stops with the power";
+}
+
+TEST_F(Script, OverlongLineIsReportedAndItsRestDropped)
+{
+    start("x" + std::string(3000, 'a') + "\nchannels\n");
+    CaptureStdout();
+    PWR_CheckPowerSwitch();
+    std::string out = GetCapturedStdout();
+    EXPECT_EQ(out.rfind("script: line 1: unknown command 'xaaa", 0), 0u) << out.substr(0, 80);
+    EXPECT_NE(out.find("\nchannels:"), std::string::npos) << "the next line runs";
+    EXPECT_EQ(out.find("script: line 2"), std::string::npos);
+}
+
+// Standard input as the script: on the manual clock the runner waits for each
+// line with the clock standing still, and the end of the input powers off.
+class StdinScript : public Script {
+protected:
+    int saved_stdin = -1;
+    int feed = -1;
+    void SetUp() override
+    {
+        Script::SetUp();
+        int p[2];
+        ASSERT_EQ(pipe(p), 0);
+        saved_stdin = dup(STDIN_FILENO);
+        dup2(p[0], STDIN_FILENO);
+        close(p[0]);
+        feed = p[1];
+    }
+    void TearDown() override
+    {
+        if (feed >= 0)
+            close(feed);
+        dup2(saved_stdin, STDIN_FILENO);
+        close(saved_stdin);
+        Script::TearDown();
+    }
+    void send(const std::string &text) { ASSERT_EQ(write(feed, text.data(), text.size()), (ssize_t)text.size()); }
+};
+
+TEST_F(StdinScript, LinesRunAsTheyArriveWhileTheManualClockStandsStill)
+{
+    send("down Return\nchannels\n");
+    ASSERT_EQ(HEADLESS_Setup("-"), 1);
+    LCD_Init();
+    EXPECT_EQ(ScanButtons(), 1u << 12) << "down lines before the first other one are held from power-on";
+    HOST_StartUpDone();
+    CLOCK_SetMsecCallback(MEDIUM_PRIORITY, MEDIUM_PRIORITY_MSEC);
+    u32 t0 = CLOCK_getms();
+    std::thread later([this] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        send("inputs\nwait 30\n");
+        close(feed);
+        feed = -1;
+    });
+    CaptureStdout();
+    auto real0 = std::chrono::steady_clock::now();
+    PWR_CheckPowerSwitch();     // channels, then waits for the next lines
+    auto real = std::chrono::steady_clock::now() - real0;
+    later.join();
+    EXPECT_EQ(CLOCK_getms(), t0) << "no time passes while a line is on its way";
+    EXPECT_GE(real, std::chrono::milliseconds(100));
+    while (!HEADLESS_PoweredOff())
+        pass();
+    std::string out = GetCapturedStdout();
+    EXPECT_EQ(out.rfind("channels:", 0), 0u) << out;
+    EXPECT_NE(out.find("\ninputs:"), std::string::npos) << out;
+    // The wait, then the end of the input and the pass that takes the shutdown path.
+    EXPECT_GE(CLOCK_getms() - t0, 30u);
+    EXPECT_LE(CLOCK_getms() - t0, 30u + MEDIUM_PRIORITY_MSEC);
+    EXPECT_EQ(gui.powerdown, 1);
+}
+
+TEST_F(StdinScript, StopSignalEndsTheWaitForTheNextLine)
+{
+    send("channels\n");
+    ASSERT_EQ(HEADLESS_Setup("-"), 1);
+    LCD_Init();
+    HOST_StartUpDone();
+    std::thread later([] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        kill(getpid(), SIGTERM);
+    });
+    CaptureStdout();
+    PWR_CheckPowerSwitch();
+    GetCapturedStdout();
+    later.join();
+    EXPECT_EQ(gui.powerdown, 1);
+    EXPECT_TRUE(HEADLESS_PoweredOff());
 }

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <climits>
+#include <csignal>
 #include <cstdlib>
 #include <string>
 
@@ -136,13 +137,15 @@ TEST_F(Firmware, PowerOffWithShutdownTuneWaitsSevenHundredMilliseconds)
     EXPECT_EXIT(EventLoop(), testing::ExitedWithCode(7), "");
 }
 
+// A stop request that comes before start-up is the power switch off at power-on.
 TEST_F(Firmware, PowerSwitchOffAtPowerOnShutsDownBeforeAnything)
 {
     ASSERT_EQ(system("mkdir -p filesystem/at9"), 0);
-    write_script("power-off\n");
+    write_script("wait 100\n");
     EXPECT_EXIT(
         {
             dup2(2, 1);
+            raise(SIGTERM);
             MAINLOOP_StartUp();
         },
         testing::ExitedWithCode(0), "^Start\nBacklight: 1\n$");

@@ -466,18 +466,21 @@ TEST_F(ModelFile, FailedSaveKeepsTheOldFileAndReportsFailure)
     Model.limits[3].speed = 9;
     CONFIG_SetSaveFault(SAVE_FAULT_WRITE);
     std::string out = console_of([] { EXPECT_EQ(CONFIG_WriteModel(1), 0); });
-    EXPECT_EQ(out, "Couldn't open file: models/model1.ini\n");
+    EXPECT_EQ(out, "Couldn't open file: models/model1.ini\n"
+                   "Couldn't write models/model1.ini.tmp: No space left on device\n");
     EXPECT_EQ(read_file("models/model1.ini"), "name=Plane\n");
     EXPECT_FALSE(std::filesystem::exists("models/model1.ini.tmp"));
     CONFIG_SetSaveFault(SAVE_FAULT_CREATE);
     out = console_of([] { EXPECT_EQ(CONFIG_WriteModel(1), 0); });
-    EXPECT_EQ(out, "Couldn't open file: models/model1.ini\n");
+    EXPECT_EQ(out, "Couldn't open file: models/model1.ini\n"
+                   "Couldn't create models/model1.ini.tmp: Input/output error\n");
 }
 
 TEST_F(ModelFile, MissingModelsFolderReportsFailure)
 {
     std::string out = console_of([] { EXPECT_EQ(CONFIG_WriteModel(4), 0); });
-    EXPECT_EQ(out, "Couldn't open file: models/model4.ini\n");
+    EXPECT_EQ(out, "Couldn't open file: models/model4.ini\n"
+                   "Couldn't create models/model4.ini.tmp: No such file or directory\n");
 }
 
 TEST_F(ModelFile, ResetModelLoadsTheDefaultUnderTheCurrentNumberUnsaved)

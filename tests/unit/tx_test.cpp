@@ -203,7 +203,7 @@ TEST_F(TxFile, FailedSaveIsRetriedAtTheNextSavePoint)
     Transmitter.volume = 8;
     CONFIG_SetSaveFault(SAVE_FAULT_CREATE);
     std::string out = console_of([] { CONFIG_SaveTxIfNeeded(); });
-    EXPECT_EQ(out, "Couldn't open tx.ini\n");
+    EXPECT_EQ(out, "Couldn't open tx.ini\nCouldn't create tx.ini.tmp: Input/output error\n");
     EXPECT_EQ(read_file("tx.ini"), "volume=3\n");
     CONFIG_SetSaveFault(SAVE_FAULT_NONE);
     CONFIG_SaveTxIfNeeded();
@@ -217,7 +217,7 @@ TEST_F(TxFile, FailedWriteKeepsTheOldFileWholeAndLeavesNoTemporaryFile)
     Transmitter.volume = 8;
     CONFIG_SetSaveFault(SAVE_FAULT_WRITE);
     std::string out = console_of([] { EXPECT_EQ(CONFIG_WriteTx(), 0); });
-    EXPECT_EQ(out, "Couldn't open tx.ini\n");
+    EXPECT_EQ(out, "Couldn't open tx.ini\nCouldn't write tx.ini.tmp: No space left on device\n");
     EXPECT_EQ(read_file("tx.ini"), "volume=3\n");
     EXPECT_FALSE(std::filesystem::exists("tx.ini.tmp"));
 }
@@ -231,7 +231,7 @@ TEST_F(TxFile, UnwritableFolderReportsFailure)
     std::filesystem::permissions(root.path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
     std::string out = console_of([] { EXPECT_EQ(CONFIG_WriteTx(), 0); });
     std::filesystem::permissions(root.path(), std::filesystem::perms::owner_all);
-    EXPECT_EQ(out, "Couldn't open tx.ini\n");
+    EXPECT_EQ(out, "Couldn't open tx.ini\nCouldn't create tx.ini.tmp: Permission denied\n");
     EXPECT_EQ(read_file("tx.ini"), "volume=3\n");
 }
 

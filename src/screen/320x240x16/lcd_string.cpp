@@ -238,6 +238,9 @@ char FontNames[NUM_FONTS][9];
 
 u8 FONT_GetFromString(const char *value)
 {
+    // The name becomes "media/<name>.fon".
+    if (!safe_file_name("FONT_GetFromString", "font", value))
+        return 0;
     for (int i = 0; i < NUM_FONTS; i++) {
         if (FontNames[i][0] == '\0') {
             strlcpy(FontNames[i], value, sizeof(FontNames[i]));

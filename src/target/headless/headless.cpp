@@ -1,11 +1,25 @@
 // The headless host and its script runner. Script commands run in the main
-// context between event-loop passes, from the power-switch check and the sleep:
-//   key K | down K | up K | wait MS | screenshot FILE | channels | inputs | power-off
+// context between event-loop passes, from the power-switch check and the sleep,
+// once start-up is over (HOST_StartedUp); the commands are in the table below.
 // A button key stays down until the firmware has looked at the buttons once
 // (a button scan or an event-loop pass), and the next command waits for one
 // more look after its release, so every press and release is seen.
+//
+// Lines come from a script file or, with "-", from standard input as they
+// arrive. Console text goes out through write(2) as it is printed, so the
+// output of a command is out before the next line is read. While the runner
+// waits for the next line of standard input:
+//   - on the real clock the firmware runs on: the main thread waits for input
+//     only until the next tick flag, exactly as long as its normal sleep, so
+//     time passes between lines as it does on the wall clock;
+//   - on the manual clock time stands still: the main thread blocks until the
+//     line arrives; time passes only through `wait` and the pass a key needs.
+// A stop signal (SIGTERM, SIGINT) ends either wait at once and acts as the
+// power key; a second one ends the process at once.
 #include "target/headless/headless.h"
 
+#include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -16,6 +30,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "config/save.h"
 #include "misc.h"
 #include "mixer.h"
 #include "target.h"
@@ -32,6 +47,8 @@ constexpr int MAX_PRESET_KEYS = 16;
 constexpr u32 HOLD_TIMEOUT_MSEC = 200;   // a hold ends even if nothing looks (USB mode)
 constexpr u32 SLEEP_MSEC = 100;
 constexpr u32 TOUCH_HOLD_MSEC = 110;     // one low-priority tick and a little
+constexpr int EXIT_SCRIPT_ERROR = 1;
+constexpr int EXIT_SAVE_FAILED = 4;       // a file could not be saved during the run
 
 struct Key {
     int code;
@@ -53,9 +70,22 @@ constexpr NamedKey named_keys[] = {
 // What the runner waits for before the next command.
 enum class Wait { NONE, HOLD, RELEASED, TIMED, DONE };
 
+// What reading the next line gave.
+enum class Got { LINE, NOT_YET, END };
+
+// Where the lines come from: a file, or standard input read as it arrives.
+struct Source {
+    int fd = -1;
+    bool stream;                   // standard input
+    bool eof;
+    bool skipping;                 // inside an over-long line: drop the rest of it
+    u32 len;
+    char buf[LINE_MAX_LEN];
+};
+
 // ---------------------------------------------------------------- module state
 struct Runner {
-    FILE *script;
+    Source src;
     int line_no;
     char pending[LINE_MAX_LEN];    // a command read ahead during set-up
     bool has_pending;
@@ -70,15 +100,41 @@ struct Runner {
     bool powered_off;
     bool failed;
     bool running;                  // inside a step (no re-entry from drawing)
+    u32 save_failures;             // failed saves before the run
     char cwd[PATH_MAX];
 };
 Runner runner;
 
+// A stop signal arrived. It stays set: the power switch is cleared when the
+// screen is created, and the request must survive that.
+volatile sig_atomic_t stop_signal;
+// Written by the signal handler, so that a wait for input ends at once.
+int signal_pipe[2] = {-1, -1};
+
 // ---------------------------------------------------------------- private helpers
 
-void on_stop_signal(int)
+void on_stop_signal(int sig)
 {
+    int saved = errno;
+    if (stop_signal) {
+        // Asked twice: end now, the way the signal ends a program by default.
+        signal(sig, SIG_DFL);
+        raise(sig);
+    }
+    stop_signal = 1;
     gui.powerdown = 1;
+    if (signal_pipe[1] >= 0) {
+        const char c = 1;
+        ssize_t w = write(signal_pipe[1], &c, 1);
+        (void)w;
+    }
+    errno = saved;
+}
+
+void apply_stop_signal()
+{
+    if (stop_signal)
+        gui.powerdown = 1;
 }
 
 bool parse_key(const char *s, Key &k)
@@ -143,22 +199,77 @@ void report(const char *what, const char *arg)
     runner.failed = true;
 }
 
-// Reads the next line into buf; false at the end of the script.
-bool read_line(char *buf)
+// Moves the first whole line of the buffer into out (NUL-terminated); false
+// when the buffer holds none yet. A line too long for a command is cut: its
+// start is returned (and reported as a bad command), the rest dropped.
+bool take_buffered(Source &src, char *out)
 {
-    if (!runner.script)
-        return false;
-    if (!fgets(buf, LINE_MAX_LEN, runner.script))
-        return false;
-    runner.line_no++;
-    size_t len = strlen(buf);
-    if (len && buf[len - 1] != '\n' && !feof(runner.script)) {
-        // Too long for a command: skip the rest and let it be reported.
-        int c;
-        while ((c = fgetc(runner.script)) != EOF && c != '\n') {
+    for (;;) {
+        char *nl = static_cast<char *>(memchr(src.buf, '\n', src.len));
+        u32 n;
+        if (nl)
+            n = (u32)(nl - src.buf) + 1;
+        else if (src.len == LINE_MAX_LEN - 1 || (src.eof && src.len))
+            n = src.len;    // a full buffer without a line end, or the last line
+        else
+            return false;
+        bool drop = src.skipping;
+        // A piece cut off before its line end: the rest up to the end is dropped.
+        src.skipping = !nl && !src.eof;
+        if (!drop) {
+            memcpy(out, src.buf, n);
+            out[n] = 0;
         }
+        memmove(src.buf, src.buf + n, src.len - n);
+        src.len -= n;
+        if (!drop)
+            return true;
     }
-    return true;
+}
+
+// Reads what has arrived; with block, waits until something does, the input
+// ends or a stop signal comes.
+void fill(Source &src, bool block)
+{
+    if (src.eof || src.fd < 0)
+        return;
+    if (src.stream) {
+        pollfd p[2] = {{src.fd, POLLIN, 0}, {signal_pipe[0], POLLIN, 0}};
+        if (poll(p, signal_pipe[0] >= 0 ? 2 : 1, block && !stop_signal ? -1 : 0) <= 0 || !p[0].revents)
+            return;
+    }
+    ssize_t n = read(src.fd, src.buf + src.len, LINE_MAX_LEN - 1 - src.len);
+    if (n > 0)
+        src.len += (u32)n;
+    else if (n == 0 || (errno != EINTR && errno != EAGAIN))
+        src.eof = true;
+}
+
+// The next line of the script into buf.
+Got read_line(char *buf, bool block)
+{
+    Source &src = runner.src;
+    if (src.fd < 0)
+        return Got::END;
+    for (;;) {
+        if (take_buffered(src, buf)) {
+            runner.line_no++;
+            return Got::LINE;
+        }
+        if (src.eof)
+            return Got::END;
+        u32 had = src.len;
+        fill(src, block);
+        if (src.len == had && !src.eof)
+            return Got::NOT_YET;
+    }
+}
+
+// Whether the runner has nothing to do until a line of standard input arrives.
+bool waiting_for_input()
+{
+    return runner.src.stream && !runner.src.eof && !runner.has_pending && runner.wait == Wait::NONE &&
+           !runner.powered_off && HOST_StartedUp();
 }
 
 // Splits a line into command and argument in place; false for blank lines and comments.
@@ -487,31 +598,36 @@ void headless_sleep()
 {
     HEADLESS_Step();
     SOUND_SilentPump();
-    if (gui.powerdown)
-        return;
     u32 ms = SLEEP_MSEC;
-    if (runner.wait == Wait::TIMED) {
+    if (runner.wait == Wait::TIMED && !gui.powerdown) {
         u32 now = CLOCK_getms();
         u32 left = runner.until > now ? runner.until - now : 0;
         if (left < ms)
             ms = left;
     }
-    CLOCK_SleepUntilReady(ms);
+    // With the power switched off time still passes up to the next tick
+    // flag: the event loop must run to take the shutdown path.
+    if (waiting_for_input())
+        CLOCK_SleepUntilReadyOrFd(runner.src.fd, ms);
+    else
+        CLOCK_SleepUntilReady(ms);
 }
 
 void headless_show_screen() {}
 
 int headless_exit_code()
 {
-    return runner.failed ? 1 : 0;
+    // Automation must notice a lost save before anything else.
+    if (CONFIG_SaveFailures() != runner.save_failures)
+        return EXIT_SAVE_FAILED;
+    return runner.failed ? EXIT_SCRIPT_ERROR : 0;
 }
 
 void headless_close()
 {
-    if (runner.script) {
-        fclose(runner.script);
-        runner.script = nullptr;
-    }
+    if (runner.src.fd > STDIN_FILENO)
+        close(runner.src.fd);
+    runner.src.fd = -1;
 }
 
 const HostBackend headless_host = {
@@ -541,6 +657,8 @@ void HEADLESS_Reset(void)
 {
     headless_close();
     runner = Runner{};
+    runner.save_failures = CONFIG_SaveFailures();
+    stop_signal = 0;
 }
 
 int HEADLESS_Setup(const char *script_path)
@@ -549,20 +667,33 @@ int HEADLESS_Setup(const char *script_path)
     if (!getcwd(runner.cwd, sizeof(runner.cwd)))
         runner.cwd[0] = 0;
 
+    if (signal_pipe[0] < 0 && pipe2(signal_pipe, O_NONBLOCK | O_CLOEXEC) != 0)
+        signal_pipe[0] = signal_pipe[1] = -1;
+    char drained[16];
+    while (signal_pipe[0] >= 0 && read(signal_pipe[0], drained, sizeof(drained)) > 0) {
+    }
     struct sigaction sa = {};
     sa.sa_handler = on_stop_signal;
     sa.sa_flags = SA_RESTART;
     sigemptyset(&sa.sa_mask);
     sigaction(SIGINT, &sa, nullptr);
     sigaction(SIGTERM, &sa, nullptr);
+    // A console whose reader has gone must not end the firmware (nor its save).
+    signal(SIGPIPE, SIG_IGN);
 
     if (!script_path)
         return 1;
-    runner.script = fopen(script_path, "r");
-    if (!runner.script)
-        return 0;
-    // `down` lines before the first other command hold their keys from power-on.
-    while (read_line(runner.pending)) {
+    if (strcmp(script_path, "-") == 0) {
+        runner.src.fd = STDIN_FILENO;
+        runner.src.stream = true;
+    } else {
+        runner.src.fd = open(script_path, O_RDONLY | O_CLOEXEC);
+        if (runner.src.fd < 0)
+            return 0;
+    }
+    // `down` lines before the first other command hold their keys from
+    // power-on; standard input is waited for up to the first other line.
+    while (read_line(runner.pending, true) == Got::LINE) {
         char copy[LINE_MAX_LEN];
         memcpy(copy, runner.pending, sizeof(copy));
         char *cmd, *arg;
@@ -581,19 +712,35 @@ int HEADLESS_Setup(const char *script_path)
 
 void HEADLESS_Step(void)
 {
-    if (runner.running || runner.powered_off)
+    apply_stop_signal();
+    if (runner.running || runner.powered_off || !HOST_StartedUp())
         return;
     runner.running = true;
+    // On the manual clock nothing happens while a line is on its way, so
+    // the runner waits for it; on the real clock the firmware goes on.
+    const bool block = runner.src.stream && CLOCK_IsManual();
     while (wait_over()) {
+        if (stop_signal) {
+            power_off();
+            break;
+        }
         char line[LINE_MAX_LEN];
         if (runner.has_pending) {
             memcpy(line, runner.pending, sizeof(line));
             runner.has_pending = false;
-        } else if (!read_line(line)) {
-            // A script powers off at its end; without a script the run goes on.
-            if (runner.script)
-                power_off();
-            break;
+        } else {
+            Got got = read_line(line, block);
+            if (got == Got::NOT_YET) {
+                if (stop_signal)
+                    continue;
+                break;
+            }
+            if (got == Got::END) {
+                // A script powers off at its end; without a script the run goes on.
+                if (runner.src.fd >= 0)
+                    power_off();
+                break;
+            }
         }
         run_command(line);
     }

@@ -12,6 +12,7 @@
 #include <poll.h>
 #include <semaphore.h>
 #include <signal.h>
+#include <sys/eventfd.h>
 #include <sys/syscall.h>
 #include <time.h>
 #include <unistd.h>
@@ -70,6 +71,10 @@ sem_t main_resume;      // posted by the timer thread after the tick
 enum MainState : int { MAIN_RUNNING, MAIN_IDLE, MAIN_TICK };
 std::atomic<int> main_state{MAIN_RUNNING};
 std::atomic<u32> wake_seq;   // futex word: bumped when a tick raises a flag for an idle main thread
+// An idle main thread that also waits for input (CLOCK_SleepUntilReadyOrFd)
+// polls this event counter, which a tick bumps when it raises a flag.
+int wake_fd = -1;
+std::atomic<bool> fd_waiting;
 
 ClockStats stats;
 u32 *volatile lateness_buf;
@@ -153,6 +158,11 @@ void *timer_proc(void *)
             if (wake) {
                 wake_seq.fetch_add(1);
                 syscall(SYS_futex, &wake_seq, FUTEX_WAKE_PRIVATE, 1, nullptr, nullptr, 0);
+                if (fd_waiting.load()) {
+                    const u64 one = 1;
+                    ssize_t w = write(wake_fd, &one, sizeof(one));
+                    (void)w;
+                }
             }
         } else {
             sem_post(&main_resume);
@@ -171,6 +181,8 @@ void start_thread()
     main_thread = pthread_self();
     sem_init(&main_parked, 0, 0);
     sem_init(&main_resume, 0, 0);
+    if (wake_fd < 0)
+        wake_fd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
 
     struct sigaction sa = {};
     sa.sa_handler = on_tick_signal;
@@ -379,6 +391,47 @@ void CLOCK_WaitFd(int fd, u32 max_ms)
         if (r != 0 && !(r < 0 && errno == EINTR))
             break;
     }
+    for (;;) {
+        int expect = MAIN_IDLE;
+        if (main_state.compare_exchange_weak(expect, MAIN_RUNNING))
+            break;
+        sched_yield();
+    }
+}
+
+void CLOCK_SleepUntilReadyOrFd(int fd, u32 max_ms)
+{
+    if (manual_clock || wake_fd < 0) {
+        CLOCK_SleepUntilReady(max_ms);
+        return;
+    }
+    timespec end = now_monotonic();
+    add_ns(end, (long)max_ms * NSEC_PER_MSEC);
+    u64 drained;
+    while (read(wake_fd, &drained, sizeof(drained)) > 0) {
+    }
+    main_state.store(MAIN_IDLE);
+    // Announce the wait before looking at the flags: a tick that raises one
+    // afterwards sees the announcement and bumps the counter.
+    fd_waiting.store(true);
+    for (;;) {
+        if (priority_ready)
+            break;
+        s64 left = ns_between(now_monotonic(), end);
+        if (left <= 0)
+            break;
+        pollfd p[2] = {{fd, POLLIN, 0}, {wake_fd, POLLIN, 0}};
+        int r = poll(p, 2, (int)((left + NSEC_PER_MSEC - 1) / NSEC_PER_MSEC));
+        if (r < 0 && errno != EINTR)
+            break;
+        if (r > 0 && p[0].revents)
+            break;
+        if (r > 0 && p[1].revents) {
+            while (read(wake_fd, &drained, sizeof(drained)) > 0) {
+            }
+        }
+    }
+    fd_waiting.store(false);
     for (;;) {
         int expect = MAIN_IDLE;
         if (main_state.compare_exchange_weak(expect, MAIN_RUNNING))

@@ -14,6 +14,9 @@ bool CLOCK_IsManual(void);
 void CLOCK_Spin(void);
 // Lets time pass until priority_ready is non-zero or max_ms have passed (manual: tick by tick).
 void CLOCK_SleepUntilReady(u32 max_ms);
+// Lets time pass until priority_ready is non-zero, fd has input or max_ms have
+// passed; the manual clock does not wait for fd (time passes as above).
+void CLOCK_SleepUntilReadyOrFd(int fd, u32 max_ms);
 // Waits at most max_ms for input on fd (a window connection), idle as above,
 // but tick flags do not end the wait.
 void CLOCK_WaitFd(int fd, u32 max_ms);

@@ -50,6 +50,7 @@ const HostBackend neutral_host = {
 
 const HostBackend *current = &neutral_host;
 u32 pass_count;
+bool started_up;
 
 }  // namespace
 
@@ -78,8 +79,19 @@ void HOST_PassDone(void)
     pass_count++;
 }
 
+void HOST_StartUpDone(void)
+{
+    started_up = true;
+}
+
+bool HOST_StartedUp(void)
+{
+    return started_up;
+}
+
 void LCD_Init(void)
 {
+    started_up = false;
     // The emulator state starts cleared (the frame buffer black); the host
     // then creates its screen and may put keys held since power-on back.
     memset(&gui, 0, sizeof(gui));

@@ -48,6 +48,14 @@ void HOST_PollEvents();
 // Whether a drawing ended since the last call (LCD_DrawStop); clears the mark.
 bool LCD_TakeChanged(void);
 
+// Start-up is over: the settings, theme and model are read and the first
+// screen is drawn (or the USB screen is up, where start-up stops). Called by
+// the firmware at that point; a host (the script runner) starts its work
+// only after it. LCD_Init clears the mark.
+void HOST_StartUpDone(void);
+// Whether HOST_StartUpDone was called since the last LCD_Init.
+bool HOST_StartedUp(void);
+
 // Counters the script runner uses to hold a key for one firmware look at the
 // buttons: ScanButtons calls and completed event-loop passes.
 u32 HOST_ScanCount(void);

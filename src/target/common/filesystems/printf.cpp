@@ -1,7 +1,17 @@
 // Console printing: the tfp_ family. Console text goes out through write(2)
 // (never stdio), so it is safe from the timer context too, and every
 // character is also kept in the debug log.
+//
+// The console never holds the firmware up: text that cannot be written is
+// dropped. A closed console (a pipe whose reader has gone; the program
+// ignores SIGPIPE) fails at once; a console nobody reads (a full pipe, a
+// stopped terminal) is given CONSOLE_STALL_MSEC to take a piece, and once it
+// has let one go it gets no further grace until it takes text again.
+#include <poll.h>
+#include <time.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include "debuglog.h"
 #include "misc.h"
@@ -53,21 +63,49 @@ void utoa(u32 v, unsigned base, bool upper, char *buf)
     buf[n] = 0;
 }
 
+constexpr int CONSOLE_FD = 1;
+constexpr int CONSOLE_STALL_MSEC = 500;
+
 struct Console {
-    char buf[256];
+    char buf[256];      // at most PIPE_BUF: a pipe that can take a write takes it whole
     u32 len;
 };
 
+volatile bool console_stalled;
+
+long msec_now()
+{
+    timespec t;
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return (long)t.tv_sec * 1000 + t.tv_nsec / 1000000;
+}
+
 void console_flush(Console &c)
 {
+    int saved = errno;
+    // Ticks interrupt the wait every millisecond: it runs to a fixed end.
+    const long give_up = msec_now() + (console_stalled ? 0 : CONSOLE_STALL_MSEC);
     u32 off = 0;
     while (off < c.len) {
-        ssize_t w = write(1, c.buf + off, c.len - off);
+        pollfd p = {CONSOLE_FD, POLLOUT, 0};
+        long left = give_up - msec_now();
+        int r = poll(&p, 1, left > 0 ? (int)left : 0);
+        if (r < 0 && errno == EINTR)
+            continue;
+        if (r == 0) {
+            console_stalled = true;
+            break;
+        }
+        ssize_t w = write(CONSOLE_FD, c.buf + off, c.len - off);
+        if (w < 0 && errno == EINTR)
+            continue;
         if (w <= 0)
             break;
+        console_stalled = false;
         off += (u32)w;
     }
     c.len = 0;
+    errno = saved;
 }
 
 void console_putc(void *p, char ch)

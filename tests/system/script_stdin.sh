@@ -1,0 +1,95 @@
+#!/usr/bin/env bash
+# `--script -` drives a run step by step through a pipe: each command's output
+# is out before the next line is read, so a driver can decide on what it has
+# read; the end of the input is a power-off (and saves what changed).
+# On the manual clock time stands still between lines; on the real clock the
+# firmware runs on (the event loop keeps logging) while no line comes, and a
+# line is taken as soon as it arrives.
+set -u
+EMU=$1
+SRC=$2
+T=$(mktemp -d)
+trap 'rm -rf "$T"; [ -n "${EMUP_PID:-}" ] && kill -9 $EMUP_PID 2>/dev/null' EXIT
+fail() { echo "FAIL: $*"; exit 1; }
+
+# A fresh copy of the shipped file system, model 1 without its protocol: the
+# protocol's binding dialog would take the trim keys.
+fresh_fs() {
+  rm -rf "$1/filesystem"
+  cp -r "$SRC/filesystem" "$1/"
+  sed -i 's/^protocol=DEVO$/protocol=None/' "$1/filesystem/at9/models/model1.ini"
+}
+
+start() {
+  coproc EMUP { exec timeout -k 2 30 "$EMU" --headless "$@" --data "$T" --script - 2>&1; }
+}
+send() { printf '%s\n' "$1" >&"${EMUP[1]}"; }
+# Reads console lines until one starts with $1; the line in $reply.
+expect() {
+  while IFS= read -r -t 5 reply <&"${EMUP[0]}"; do
+    case $reply in "$1"*) return 0 ;; esac
+  done
+  fail "no line starting with '$1'"
+}
+field() { echo "$reply" | cut -d' ' -f$(( $1 + 1 )); }
+finish() {
+  exec {EMUP[1]}>&-
+  wait $EMUP_PID
+  rc=$?
+  [ $rc -eq 0 ] || fail "exit code $rc at the end of the input"
+}
+
+# ---- manual clock: the driver raises the throttle step by step until it reads 0.
+fresh_fs "$T"
+start --manual-clock
+send inputs
+expect "inputs:"
+[ "$(field 2)" = -10000 ] || fail "throttle does not start at the bottom: $reply"
+steps=0
+while [ "$(field 2)" -lt 0 ]; do
+  send "key q"
+  send inputs
+  expect "inputs:"
+  steps=$((steps + 1))
+  [ $steps -le 10 ] || fail "throttle never reached 0"
+done
+[ $steps = 5 ] || fail "took $steps steps to raise the throttle to 0"
+# No time has passed: the mixer has not seen the stick yet, however long the driver takes.
+sleep 0.5
+send channels
+expect "channels:"
+[ "$(field 3)" = -10000 ] || fail "time passed between lines: $reply"
+send "wait 10"
+send channels
+expect "channels:"
+[ "$(field 3)" = 0 ] || fail "wait 10 did not run the mixer: $reply"
+send "key Shift+W"
+finish
+awk '/^\[trim/{t=0} /^src=LEFT_H$/{t=1} t && /^value=/{print}' "$T/filesystem/at9/models/model1.ini" |
+  grep -qx 'value=1,0,0' || fail "end of input did not save the trim"
+echo "ok: manual clock, driven step by step"
+
+# ---- real clock: the firmware logs once a second while the driver sends nothing.
+rm -rf "$T/filesystem"
+FS="$T/filesystem/at9"
+mkdir -p "$FS/models"
+head -c 4096 /dev/zero > "$FS/datalog.bin"
+printf 'name=Logger\n[radio]\nprotocol=None\n[datalog]\nswitch=SW A1\nrate=1 sec\nsource=Timer1\n' > "$FS/models/model1.ini"
+start
+send "key x"
+send channels
+expect "channels:"
+sleep 3.2
+# Each line is answered at once, not at the end of some wait.
+for i in 1 2 3; do
+  t0=$(date +%s%N)
+  send inputs
+  expect "inputs:"
+  ms=$(( ($(date +%s%N) - t0) / 1000000 ))
+  [ $ms -lt 500 ] || fail "answer $i took $ms ms"
+done
+finish
+records=$(od -An -tx1 -v "$FS/datalog.bin" | tr -s ' ' '\n' | grep -c '^ff$')
+[ "$records" -ge 3 ] || fail "only $records records logged while the driver was silent"
+echo "ok: real clock, $records records logged between lines"
+echo PASS
