@@ -1,0 +1,83 @@
+#ifndef TESTS_MIXER_PAGES_UTIL_H
+#define TESTS_MIXER_PAGES_UTIL_H
+// A transmitter on the mixer pages: model 1 as shipped (DEVO, four Simple
+// channels ELE, AIL, THR, RUD) without binding, and helpers to reach the
+// channel list, step a value selector and read what it shows.
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "config/model.h"
+#include "gui/textselect.h"
+#include "pages/320x240x16/page_memory.h"
+#include "pages/320x240x16/pages.h"
+#include "support/page_harness.h"
+
+namespace mixer_test {
+
+using namespace page_test;
+
+// Source numbers (inputs.h is not included: its button names clash with the harness's).
+constexpr u8 SRC_AIL = 1, SRC_ELE = 2, SRC_THR = 3, SRC_RUD = 4, SRC_AUX4 = 5;
+constexpr u8 SRC_SWA0 = 9, SRC_SWA1 = 10, SRC_SWB0 = 11, SRC_SWB1 = 12;
+constexpr u8 SRC_SWC0 = 13, SRC_SWC1 = 14, SRC_SWC2 = 15, SRC_SWD0 = 16, SRC_SWD1 = 17;
+constexpr u8 SRC_CH1 = 28, SRC_VIRT1 = 40;
+constexpr u8 SRC_INVERT = 0x80;
+
+// Model 1 with a fixed ID, so that it does not bind at power-on, and the
+// lines of extra inserted after num_channels.
+inline std::string quiet_model(std::string s, const std::string &extra = "")
+{
+    const std::string key = "num_channels=4\n";
+    size_t at = s.find(key);
+    s.insert(at + key.size(), "fixed_id=123456\n" + extra);
+    return s;
+}
+
+class MixerPageTest : public PageTest {
+protected:
+    // Powers on with model 1, edited by edit (after the quiet change).
+    void start_model(const std::function<std::string(std::string)> &edit = nullptr)
+    {
+        edit_file("models/model1.ini", [&](std::string s) {
+            s = quiet_model(s);
+            return edit ? edit(s) : s;
+        });
+        start();
+    }
+    // From the main page by keys: main menu, model menu, its second entry.
+    void open_mixer_list()
+    {
+        press(BUT_ENTER);
+        press(BUT_ENTER);
+        press(BUT_DOWN);
+        press(BUT_ENTER);
+        ASSERT_EQ(PAGE_GetID(), PAGEID_MIXER);
+    }
+    // The text a value selector shows.
+    static std::string shown(guiTextSelect_t &sel)
+    {
+        return sel.ValueCB(&sel.header, 0, sel.cb_data);
+    }
+    // Focuses obj and presses button b on it.
+    template <typename W>
+    void press_on(W &widget, int b)
+    {
+        GUI_SetSelected(&widget.header);
+        press(b);
+    }
+    template <typename W>
+    void press_on(W &widget, int b, int times)
+    {
+        for (int i = 0; i < times; i++)
+            press_on(widget, b);
+    }
+    struct mixtemplate_obj &tmpl() { return gui_objs.u.mixtemplate; }
+    struct mixer_page &state() { return pagemem.u.mixer_page; }
+};
+
+}  // namespace mixer_test
+
+#endif
