@@ -16,16 +16,12 @@ void DEBUGLOG_Putc(int c)
 {
     u16 next = next_pos(wptr);
     if (next == rptr) {
-        // Full: drop the oldest line, up to and including its zero byte.
-        // Bounded, so a line longer than the ring cannot spin forever.
+        // Full: drop the oldest line, up to and including its zero byte. A
+        // line that fills the whole ring loses its oldest character instead.
         u16 r = rptr;
-        for (int i = 0; i < DEBUGLOG_SIZE; i++) {
-            char ch = logstr[r];
+        while (r != wptr && logstr[r] != 0)
             r = next_pos(r);
-            if (ch == 0)
-                break;
-        }
-        rptr = r;
+        rptr = r != wptr ? next_pos(r) : next_pos(rptr);
     }
     logstr[wptr] = (c == '\n') ? 0 : (char)c;
     wptr = next;

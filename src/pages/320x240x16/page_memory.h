@@ -87,6 +87,7 @@ struct pagemem {
         struct model_page model_page;
         struct timer_page timer_page;
         struct chantest_page chantest_page;
+        struct datalog_page datalog_page;
         struct range_page range_page;
         struct usb_page usb_page;
         struct tx_configure_page tx_configure_page;

@@ -48,7 +48,7 @@ constexpr PageRow page_table[] = {
     {PAGEID_TIMER, {PAGE_TimerInit, PAGE_TimerEvent, nullptr, "Timers", IN_MODEL}, PAGE_TimerPowerOn},
     {PAGEID_TELEMCFG, {PAGE_TelemconfigInit, PAGE_TelemconfigEvent, nullptr, "Telemetry config", IN_MODEL}, nullptr},
     {PAGEID_TRIM, {PAGE_TrimInit, nullptr, nullptr, "Trims", IN_MODEL_ADV}, PAGE_TrimPowerOn},
-    {PAGEID_DATALOG, {PAGE_DatalogInit, PAGE_DatalogEvent, nullptr, "Datalog", IN_MODEL}, nullptr},
+    {PAGEID_DATALOG, {PAGE_DatalogInit, PAGE_DatalogEvent, nullptr, "Datalog", IN_MODEL}, PAGE_DatalogPowerOn},
     {PAGEID_MAINCFG, {PAGE_MainLayoutInit, PAGE_MainLayoutEvent, PAGE_MainLayoutExit, "Main page config", IN_MODEL}, nullptr},
     {PAGEID_TXCFG, {PAGE_TxConfigureInit, nullptr, nullptr, "Transmitter config", IN_TX}, nullptr},
     {PAGEID_CHANMON, {PAGE_ChantestInit, PAGE_ChantestEvent, PAGE_ChantestExit, "Channel monitor", IN_TX}, nullptr},

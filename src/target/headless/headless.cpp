@@ -34,6 +34,7 @@
 #include "misc.h"
 #include "mixer.h"
 #include "target.h"
+#include "telemetry.h"
 #include "target/common/emu/emu.h"
 #include "target/common/emu/emu_clock.h"
 #include "target/common/emu/keys.h"
@@ -501,6 +502,53 @@ void cmd_touch_up(char *)
     touch_release();
 }
 
+// `telemetry ID VALUE` or `telemetry gps FIELD VALUE`: a value arrives as if
+// from the receiver, through the same store-and-mark path as the protocols.
+struct GpsField {
+    const char *name;
+    int id;
+};
+constexpr GpsField gps_fields[] = {
+    {"lat", TELEM_GPS_LAT},     {"long", TELEM_GPS_LONG},         {"alt", TELEM_GPS_ALT},
+    {"speed", TELEM_GPS_SPEED}, {"time", TELEM_GPS_TIME},         {"satcount", TELEM_GPS_SATCOUNT},
+    {"heading", TELEM_GPS_HEADING},
+};
+
+// A decimal value of 32 bits, signed or unsigned (a packed GPS time needs all 32).
+bool parse_value(const char *s, s32 &value)
+{
+    errno = 0;
+    char *end;
+    long long v = strtoll(s, &end, 10);
+    if (end == s || *end || errno || v < INT32_MIN || v > (long long)UINT32_MAX)
+        return false;
+    value = (s32)(u32)v;
+    return true;
+}
+
+void cmd_telemetry(char *arg)
+{
+    char first[16], second[32], third[32], extra;
+    const int n = sscanf(arg, "%15s %31s %31s %c", first, second, third, &extra);
+    int id = -1;
+    const char *value_text = "";
+    if (n == 3 && strcmp(first, "gps") == 0) {
+        for (const GpsField &f : gps_fields)
+            if (strcmp(second, f.name) == 0)
+                id = f.id;
+        value_text = third;
+    } else if (n == 2 && isdigit((unsigned char)first[0])) {
+        char *end;
+        const long v = strtol(first, &end, 10);
+        if (!*end && v > 0 && v <= TELEM_GPS_HEADING)
+            id = (int)v;
+        value_text = second;
+    }
+    s32 value;
+    if (id < 0 || !parse_value(value_text, value) || !TELEMETRY_StoreValue(id, value))
+        report("bad telemetry", arg);
+}
+
 struct Command {
     const char *name;
     void (*run)(char *arg);
@@ -520,6 +568,7 @@ constexpr Command commands[] = {
     {"touch", cmd_touch},
     {"touch-down", cmd_touch_down},
     {"touch-up", cmd_touch_up},
+    {"telemetry", cmd_telemetry},
 };
 
 // Runs one command line.

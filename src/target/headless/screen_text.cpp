@@ -4,8 +4,11 @@
 
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 
 #include "gui/gui.h"
+#include "gui/label.h"
+#include "gui/theme.h"
 #include "pages/320x240x16/pages.h"
 
 namespace {
@@ -30,10 +33,29 @@ void append_escaped(char *out, int len, const char *text)
     out[n] = 0;
 }
 
+constexpr u8 OBJ_NEGATIVE = 0x80;   // a label in one of the theme's negative box styles
+
+// Whether obj is a label drawn in a negative style (an alarm, a stale value, a
+// held button): what a pilot notices first, so a test can see it too.
+bool negative_label(guiObject_t *obj)
+{
+    if (strcmp(GUI_ObjectKind(obj), "label") != 0)
+        return false;
+    const struct LabelDesc &d = ((guiLabel_t *)obj)->desc;
+    for (int style : {BIGBOXNEG_FONT, SMALLBOXNEG_FONT, NORMALBOXNEG_FONT}) {
+        const struct LabelDesc &n = Display.font[style];
+        if (d.font == n.font && d.font_color == n.font_color && d.fill_color == n.fill_color &&
+            d.outline_color == n.outline_color)
+            return true;
+    }
+    return false;
+}
+
 void flag_names(u8 f, char *out, int len)
 {
     static const struct { u8 bit; const char *name; } names[] = {
-        {GUI_OBJ_SELECTED, "selected"}, {GUI_OBJ_DISABLED, "disabled"}, {GUI_OBJ_MODAL, "modal"}};
+        {GUI_OBJ_SELECTED, "selected"}, {GUI_OBJ_DISABLED, "disabled"}, {GUI_OBJ_MODAL, "modal"},
+        {OBJ_NEGATIVE, "negative"}};
     out[0] = 0;
     int n = 0;
     for (const auto &nm : names) {
@@ -55,7 +77,7 @@ void describe(guiObject_t *obj, void *data)
     char text[TEXT_LEN];
     GUI_ObjectText(obj, text, sizeof(text));
     char flags[32];
-    flag_names(GUI_ObjectFlags(obj), flags, sizeof(flags));
+    flag_names((u8)(GUI_ObjectFlags(obj) | (negative_label(obj) ? OBJ_NEGATIVE : 0)), flags, sizeof(flags));
     const struct guiBox box = GUI_ObjectArea(obj);
     char line[LINE_LEN];
     snprintf(line, sizeof(line), "object: %s %d %d %d %d %s \"", GUI_ObjectKind(obj), box.x, box.y, box.width,
