@@ -36,7 +36,13 @@ extern struct MappedSimpleChannels mapped_std_channels;
 
 // "Advanced" for MIXER_ADVANCED, "Standard" for anything else.
 const char *STDMIXER_ModeName(int mode);
-// Rebuilds the standard-mode view after a model or template is read.
+// Rebuilds the standard-mode view after a model or template is read (nothing in advanced mode).
 void STDMIXER_Preset(void);
+// Moves the layout (channels, safety switch, templates, throttle mixers, timer sources) to the protocol's channel order.
+void STDMIXER_SetChannelOrderByProtocol(void);
+// Reads the function switches back from the mixer table.
+void STDMIXER_InitSwitches(void);
+// Rewrites the mixers of every function channel: one mixer per position of its switch.
+void STDMIXER_SaveSwitches(void);
 
 #endif

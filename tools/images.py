@@ -287,6 +287,61 @@ def multi():
     return c, STYLE["model"], STYLE["model_bg"]
 
 
+def glider():
+    c = model_frame()
+    c.polygon([(46, 12), (50, 12), (51, 20), (50, 82), (46, 82), (45, 20)])   # slim fuselage
+    c.polygon([(8, 38), (46, 32), (50, 32), (88, 38), (88, 42), (50, 40), (46, 40), (8, 42)])  # long thin wing
+    c.polygon([(34, 76), (62, 76), (62, 80), (34, 80)])   # tailplane
+    c.line(48, 70, 48, 86, 2)                           # fin seen from above
+    return c, STYLE["model"], STYLE["model_bg"]
+
+
+def quad():
+    c = model_frame()
+    c.round_rect(40, 30, 16, 38, 4)                     # body, nose up
+    for y in (28, 68):
+        c.line(20, y, 76, y, 5)                         # the two arms of the H frame
+    for x, y in ((20, 28), (76, 28), (20, 68), (76, 68)):
+        c.ring(x, y, 13, 2.5)                           # props
+        c.disc(x, y, 3.5)                               # motors
+    c.ring(48, 34, 4, 2, v=0)                           # camera lens
+    return c, STYLE["model"], STYLE["model_bg"]
+
+
+def delta():
+    c = model_frame()
+    c.polygon([(48, 12), (88, 74), (80, 80), (48, 70), (16, 80), (8, 74)])   # the wing
+    c.line(30, 70, 44, 66, 1.5, v=0)                    # elevon hinge lines
+    c.line(66, 70, 52, 66, 1.5, v=0)
+    c.line(48, 28, 48, 64, 2, v=0)                      # fin
+    c.line(40, 84, 56, 84, 2)                           # pusher prop
+    return c, STYLE["model"], STYLE["model_bg"]
+
+
+def car():
+    c = model_frame()
+    c.polygon([(10, 60), (14, 48), (30, 46), (40, 34), (66, 34), (76, 46), (88, 50), (88, 62), (10, 62)])  # body
+    c.polygon([(43, 38), (53, 38), (53, 46), (36, 46)], v=0)       # windows
+    c.polygon([(57, 38), (64, 38), (71, 46), (57, 46)], v=0)
+    for x in (28, 70):
+        c.disc(x, 64, 10, v=0)                          # wheel arches
+        c.ring(x, 64, 9, 3)                             # tyres
+        c.disc(x, 64, 3)                                # hubs
+    return c, STYLE["model"], STYLE["model_bg"]
+
+
+def boat():
+    c = model_frame()
+    c.polygon([(8, 50), (88, 50), (76, 66), (20, 66)])  # hull
+    c.polygon([(34, 38), (62, 38), (68, 50), (30, 50)]) # cabin
+    c.rect(40, 42, 6, 4, v=0)                           # windows
+    c.rect(50, 42, 6, 4, v=0)
+    c.line(48, 22, 48, 38, 2)                           # mast
+    for x in (12, 36, 60):
+        c.polyline([(x, 76), (x + 6, 72), (x + 12, 76), (x + 18, 72), (x + 24, 76)], 2)   # waves
+    return c, STYLE["model"], STYLE["model_bg"]
+
+
 def noicon():
     c = model_frame()
     c.text("?", 36, 22, 6, 5)
@@ -554,6 +609,11 @@ PICTURES = {
     "modelico/heli.pbm": heli,
     "modelico/plane.pbm": plane,
     "modelico/multi.pbm": multi,
+    "modelico/glider.pbm": glider,
+    "modelico/quad.pbm": quad,
+    "modelico/delta.pbm": delta,
+    "modelico/car.pbm": car,
+    "modelico/boat.pbm": boat,
 }
 for _i, _set in enumerate(TOGGLE_SETS):
     PICTURES["media/toggle%d.pbm" % _i] = (lambda s: lambda: toggles(s))(_set)

@@ -1292,6 +1292,20 @@ int CONFIG_ReadModel(u8 model_num)
     return 1;
 }
 
+int CONFIG_MergeModelFile(const char *file, u8 *automap)
+{
+    auto_map = 0;
+    mixer_skip = 0;
+    const char *prev_file = current_file;
+    current_file = file;
+    const int res = CONFIG_IniParse(file, ini_handler, &Model);
+    current_file = prev_file;
+    keep_untemplated_mixers(&Model);
+    MIXER_SetMixers(nullptr, 0);
+    *automap = auto_map;
+    return res;
+}
+
 int CONFIG_WriteModel(u8 model_num)
 {
     char file[MODEL_PATH_LEN];

@@ -249,6 +249,9 @@ int CONFIG_SaveModelIfNeeded(void);
 void CONFIG_ResetModel(void);
 // Number of the loaded model.
 u8 CONFIG_GetCurrentModel(void);
+// Merges file's keys into Model with the model line handler, nothing cleared first (templates); the
+// table is kept in order; *automap gets the file's "automap". The INI reader's result (0: all lines read).
+int CONFIG_MergeModelFile(const char *file, u8 *automap);
 // Replaces the main-page layout by the one in filename; 0 when the file is missing or has a bad line.
 int CONFIG_ReadLayout(const char *filename);
 // Writes "modelico/" + name into the 24-byte icon field dst.
