@@ -357,7 +357,52 @@ def splash():
     return c, STYLE["splash"], STYLE["screen"]
 
 
-# Toggle icons, 32 x 31 each, drawn centred on (16, 15).
+# Toggle icons, 32 x 31 each, drawn centred on (16, 15). Icon 0 of strip 0
+# stands for "no icon": a Toggle element showing it is hidden.
+TOGGLE_LETTERS = {
+    "B": [[(0, 0), (3, 0), (4, 1), (4, 2), (3, 3), (0, 3)], [(3, 3), (4, 4), (4, 5), (3, 6), (0, 6), (0, 0)]],
+    "E": [[(4, 0), (0, 0), (0, 6), (4, 6)], [(0, 3), (3, 3)]],
+    "G": [[(4, 1), (4, 0), (0, 0), (0, 6), (4, 6), (4, 3), (2, 3)]],
+    "K": [[(0, 0), (0, 6)], [(4, 0), (0, 4)], [(1.5, 2.5), (4, 6)]],
+    "U": [[(0, 0), (0, 6), (4, 6), (4, 0)]],
+    "W": [[(0, 0), (1, 6), (2, 3), (3, 6), (4, 0)]],
+    "X": [[(0, 0), (4, 6)], [(4, 0), (0, 6)]],
+    "Y": [[(0, 0), (2, 3), (4, 0)], [(2, 3), (2, 6)]],
+}
+
+
+def ic_none(c):
+    """An empty slot: a dotted square."""
+    for k in range(6, 26, 3):
+        for a, b in ((k, 5), (k, 25), (6, k), (25, k)):
+            c.rect(a, b, 2, 2)
+
+
+def ic_text(s):
+    def draw(c):
+        n = len(s)
+        scale = {1: 3.0, 2: 2.3, 3: 1.65}.get(n, 1.25)
+        t = 0.75 * scale + 0.2
+        w = (6 * n - 2) * scale
+        font = dict(STROKE_FONT)
+        font.update(TOGGLE_LETTERS)
+        x, y = 16 - w / 2, 15 - 3 * scale
+        for ch in s:
+            for stroke in font.get(ch, []):
+                c.polyline([(x + px * scale, y + py * scale) for px, py in stroke], t)
+            x += 6 * scale
+    return draw
+
+
+def ic_lever(pos, positions):
+    """A switch as a slot with its knob at the top, middle or bottom."""
+    def draw(c):
+        c.round_frame(10, 1, 12, 29, 5, 2)
+        y = {0: 4, 1: 12, 2: 20}[pos if positions == 3 else 2 * pos]
+        c.round_rect(13, y, 6, 7, 2)
+    return draw
+
+
 def ic_circle(c):
     c.ring(16, 15, 10, 2.5)
 
@@ -366,35 +411,27 @@ def ic_dot(c):
     c.disc(16, 15, 10)
 
 
-def ic_text(s):
-    def draw(c):
-        scale = 3 if len(s) == 1 else 2
-        w = (6 * len(s) - 2) * scale
-        c.text(s, 16 - w / 2, 6, scale, 2.5)
-    return draw
-
-
 def ic_arrow(direction):
     def draw(c):
         if direction == "up":
-            c.polygon([(16, 4), (27, 16), (5, 16)])
-            c.rect(12, 16, 8, 11)
+            c.polygon([(16, 3), (28, 16), (4, 16)])
+            c.rect(12, 16, 8, 12)
         elif direction == "down":
-            c.polygon([(5, 14), (27, 14), (16, 26)])
-            c.rect(12, 3, 8, 11)
+            c.polygon([(4, 15), (28, 15), (16, 28)])
+            c.rect(12, 3, 8, 12)
         else:
-            c.rect(5, 12, 22, 7)
+            c.rect(4, 12, 24, 7)
     return draw
 
 
 def ic_lock(closed):
     def draw(c):
-        c.round_rect(7, 14, 18, 13, 2)
+        c.round_rect(7, 14, 18, 14, 2)
         if closed:
             c.polyline([(11, 14), (11, 8), (13, 5), (19, 5), (21, 8), (21, 14)], 3)
         else:
             c.polyline([(11, 14), (11, 8), (13, 5), (19, 5), (21, 8), (21, 10)], 3)
-        c.rect(15, 18, 2, 5, v=0)
+        c.rect(15, 18, 2, 6, v=0)
     return draw
 
 
@@ -415,21 +452,24 @@ def ic_bulb(on):
 
 
 def ic_gear(down):
+    """Landing gear: a leg and wheel folded up under the wing line, or down."""
     def draw(c):
+        c.rect(3, 3, 26, 3)
         if down:
-            c.rect(4, 3, 24, 3)
             c.line(16, 6, 16, 16, 3)
             c.ring(16, 21, 7, 3)
+            c.disc(16, 21, 1.5)
         else:
-            c.rect(4, 3, 24, 3)
-            c.line(16, 6, 22, 10, 3)
-            c.ring(23, 13, 5, 2.5)
+            c.line(8, 6, 16, 10, 3)
+            c.ring(21, 11, 5, 2.5)
+            c.polyline([(9, 26), (16, 19), (23, 26)], 3)
     return draw
 
 
 def ic_flap(angle):
+    """A wing section with its flap down by angle degrees."""
     def draw(c):
-        c.polygon([(3, 15), (8, 11), (20, 11), (20, 18), (8, 18)])
+        c.polygon([(2, 14), (6, 10), (12, 9), (20, 11), (20, 18), (6, 18)])
         r = math.radians(angle)
         c.line(21, 14.5, 21 + 9 * math.cos(r), 14.5 + 9 * math.sin(r), 3.5)
     return draw
@@ -479,18 +519,33 @@ def ic_bars(level):
 
 def ic_speaker(on):
     def draw(c):
-        c.polygon([(4, 11), (10, 11), (17, 5), (17, 26), (10, 20), (4, 20)])
+        body = [(4, 11), (10, 11), (17, 5), (17, 26), (10, 20), (4, 20)]
         if on:
             c.ring(16, 15.5, 8, 2)
             c.rect(8, 4, 8, 24, v=0)
-            c.polygon([(4, 11), (10, 11), (17, 5), (17, 26), (10, 20), (4, 20)])
+            c.polygon(body)
             c.ring(16, 15.5, 13, 2)
             c.rect(4, 0, 13, 31, v=0)
-            c.polygon([(4, 11), (10, 11), (17, 5), (17, 26), (10, 20), (4, 20)])
         else:
             c.line(21, 10, 29, 21, 2.5)
             c.line(29, 10, 21, 21, 2.5)
+        c.polygon(body)
     return draw
+
+
+def ic_home(c):
+    """Return to home: a house."""
+    c.polygon([(16, 3), (29, 15), (3, 15)])
+    c.rect(7, 15, 18, 12)
+    c.rect(14, 19, 5, 8, v=0)
+
+
+def ic_turtle(c):
+    """Slow: a shell on four legs."""
+    c.ellipse(15, 16, 10, 7)
+    c.disc(27, 15, 3)
+    for x in (8, 21):
+        c.rect(x - 1, 21, 4, 5)
 
 
 def toggles(icons):
@@ -502,20 +557,22 @@ def toggles(icons):
     return c, STYLE["icon"], STYLE["screen"]
 
 
+# At most 12 icons a strip: pictures are at most 384 pixels wide.
 TOGGLE_SETS = [
-    # 0: states and numbers
-    [ic_circle, ic_dot, ic_text("0"), ic_text("1"), ic_text("2"), ic_text("3"),
-     ic_arrow("up"), ic_arrow("mid"), ic_arrow("down"), ic_text("ON"), ic_text("OF"), ic_text("DR")],
-    # 1: airframe
+    # 0: switch states and numbers (icon 0: no icon)
+    [ic_none, ic_lever(0, 3), ic_lever(1, 3), ic_lever(2, 3), ic_text("ON"), ic_text("OFF"),
+     ic_arrow("up"), ic_arrow("mid"), ic_arrow("down"), ic_text("1"), ic_text("2"), ic_text("3")],
+    # 1: airframe: gear, flaps, motor, throttle hold and idle up
     [ic_gear(False), ic_gear(True), ic_flap(0), ic_flap(25), ic_flap(50), ic_motor(True), ic_motor(False),
-     ic_lock(False), ic_lock(True), ic_text("TH"), ic_text("ID"), ic_text("F")],
-    # 2: helpers
+     ic_text("HOLD"), ic_lock(True), ic_text("NOR"), ic_text("ID1"), ic_text("ID2")],
+    # 2: helpers: lights, timer, camera, sound, home, slow, on and off
     [ic_bulb(False), ic_bulb(True), ic_timer(False), ic_timer(True), ic_camera(False), ic_camera(True),
-     ic_speaker(False), ic_speaker(True)],
-    # 3: levels and modes
-    [ic_bars(0), ic_bars(1), ic_bars(2), ic_bars(3), ic_text("M1"), ic_text("M2"), ic_text("M3"), ic_text("A"),
-     ic_text("S"), ic_text("L"), ic_text("H")],
+     ic_speaker(False), ic_speaker(True), ic_home, ic_turtle, ic_dot, ic_circle],
+    # 3: flight modes and rates
+    [ic_text("M1"), ic_text("M2"), ic_text("M3"), ic_text("ACRO"), ic_text("ANG"), ic_text("HOR"),
+     ic_text("GPS"), ic_text("LOW"), ic_text("MID"), ic_text("HI"), ic_text("DR"), ic_bars(3)],
 ]
+assert all(len(icons) <= 12 for icons in TOGGLE_SETS)
 
 
 # Header icons, 32 x 32 each, side by side in one strip: the normal look in

@@ -381,7 +381,10 @@ void GUI_DrawBackground(u16 x, u16 y, u16 w, u16 h)
     // During a full redraw the whole screen is repainted once; partial restores are dropped.
     if (FullRedraw != REDRAW_ONLY_DIRTY && !(w == LCD_WIDTH && h == LCD_HEIGHT))
         return;
-    if (objDIALOG)
+    // An open dialog is the background of what lies inside it; the page
+    // around it keeps the background picture.
+    const struct guiBox *d = objDIALOG ? &objDIALOG->box : nullptr;
+    if (d && x >= d->x && y >= d->y && x + w <= d->x + d->width && y + h <= d->y + d->height)
         GUI_DialogDrawBackground(x, y, w, h);
     else
         LCD_DrawWindowedImageFromFile(x, y, BACKGROUND_FILE, (s16)w, (s16)h, x, y);

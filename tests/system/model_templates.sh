@@ -37,7 +37,7 @@ declare -A CASE=(
     [car.ini]="c|2800 -2000 -10000 0 0 0|type=plane"
 )
 
-shipped=$(ls -U "$SRC_ARG/filesystem/at9/template" | grep -ic '\.ini$')
+shipped=$(LC_ALL=C ls "$SRC_ARG/filesystem/at9/template" | grep -ic '\.ini$')
 [ "$shipped" -ge 6 ] || { echo "FAIL: only $shipped shipped templates"; exit 1; }
 [ "$shipped" = "${#CASE[@]}" ] || { echo "FAIL: $shipped shipped templates, ${#CASE[@]} checked here"; exit 1; }
 
@@ -48,7 +48,7 @@ for tmpl in "${!CASE[@]}"; do
         IFS='|' read -r switches want written <<< "${CASE[$tmpl]}"
         printf 'name=Fresh\nmixermode=Advanced\n[radio]\nprotocol=DEVO\nnum_channels=8\nfixed_id=123456\ntx_power=30mW\n' \
             > "$FS/models/model1.ini"
-        row=$(ls -U "$FS/template" | grep -i '\.ini$' | grep -nx "$tmpl" | cut -d: -f1)
+        row=$(LC_ALL=C ls "$FS/template" | grep -i '\.ini$' | grep -nx "$tmpl" | cut -d: -f1)
         [ -n "$row" ] || fail "$tmpl is not shipped"
         {
             to_model_setup

@@ -270,6 +270,17 @@ TEST_F(GuiDialogs, RefreshWithAPendingRedrawUnderADialogDrawsOnlyFromTheDialogOn
     EXPECT_NE(0x0841, pixel(80, 175));          // the Ok button was drawn
 }
 
+TEST_F(GuiDialogs, AFullRedrawUnderADialogKeepsThePageBackgroundAroundIt)
+{
+    open();
+    fill_screen(0x0841);
+    GUI_DrawScreen();
+    const u16 body = Display.font[DIALOGBODY_FONT].fill_color;
+    EXPECT_EQ(body, pixel(32, 100));
+    EXPECT_NE(body, pixel(5, 230)) << "the page around the dialog took the dialog's colour";
+    EXPECT_NE(body, pixel(300, 20));
+}
+
 TEST_F(GuiDialogs, DialogShowsTitleBarBodyAndText)
 {
     open();

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <set>
+#include <vector>
 #include <string>
 
 #include "config/tx.h"
@@ -223,19 +224,19 @@ TEST_F(TempDir, MountMakesTheFileSystemTheCurrentDirectory)
     EXPECT_EQ(fexists("tx.ini"), 1);
 }
 
-TEST_F(TempDir, DirectoryListingGivesEveryEntryCutToTwelveCharacters)
+TEST_F(TempDir, DirectoryListingGivesEveryEntryCutToTwelveCharactersInNameOrder)
 {
-    ASSERT_EQ(system("mkdir -p d/sub && touch d/model1.ini d/averyveryverylongname.ini"), 0);
+    ASSERT_EQ(system("mkdir -p d/sub && touch d/model1.ini d/averyveryverylongname.ini d/Zed d/model10.ini"), 0);
     ASSERT_EQ(FS_OpenDir("d"), 1);
-    std::set<std::string> names;
+    std::vector<std::string> names;
     char name[13 + 8];
     memset(name, 0x55, sizeof(name));
     while (FS_ReadDir(name)) {
         EXPECT_EQ(name[13], 0x55);
-        names.insert(name);
+        names.push_back(name);
     }
     FS_CloseDir();
-    EXPECT_EQ(names, (std::set<std::string>{"sub", "model1.ini", "averyveryver"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"Zed", "averyveryver", "model1.ini", "model10.ini", "sub"}));
     EXPECT_EQ(FS_OpenDir("missing"), 0);
     EXPECT_EQ(FS_ReadDir(name), 0);
 }
