@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # By keys only: timer 1 becomes a countdown of 1:30 on switch A, picked by
 # moving the switch; the switch starts it, and it counts down. The timer page
-# shows the settings; the data logger (logging Timer1 while switch B is on)
-# records the running value once a second; after power-off the model file
-# holds the timer.
+# shows the settings, the main page's timer box the running value, and the
+# data logger (logging Timer1 while switch B is on) records it once a second;
+# after power-off the model file holds the timer.
 #   bash pages_timer_countdown.sh <emu_at9> <source-dir>
 set -u
 EMU=$1
@@ -43,6 +43,7 @@ head -c 4096 /dev/zero > "$T/filesystem/at9/datalog.bin"
     echo "key x"                # start it with the switch
     echo "key c"                # and the logger
     echo "wait 10000"
+    echo "objects"              # the main page
     echo "key c"
     echo "key x"                # stop it
     echo "wait 500"
@@ -60,6 +61,11 @@ obj 'label 30 60 100 18 - "Switch"'
 obj 'textselect 130 60 96 16 - "SW A1"'
 obj 'label 30 100 100 18 - "Start"'
 obj 'textselect 130 100 96 16 selected "01:30"'
+
+# The main page's box of timer 1 after 10 s.
+box=$(sed -n 's/^object: label 22 40 113 39 - "\(.*\)"$/\1/p' "$T/out" | tail -1)
+echo "main page, timer 1 after 10 s: $box"
+[ "$box" = "01:20" ] || [ "$box" = "01:21" ] || fail "main page timer box shows '$box', expected 01:20"
 
 # The running countdown, once a second: from 1:30 down by one second per sample.
 "$TOOL" "$T/filesystem/at9/datalog.bin" "$T/log.csv" > /dev/null || fail "datalog2csv failed"
@@ -79,4 +85,4 @@ done
 section=$(awk '/^\[timer1\]$/ { on = 1; next } /^\[/ { on = 0 } on' "$MODEL")
 echo "$section"
 [ "$section" = "$(printf 'type=countdown\nsrc=SW A1\ntime=90')" ] || fail "model file [timer1]: $section"
-echo "ok: countdown 1:30 on SW A1 set by keys, counted down $first..$prev, saved"
+echo "ok: countdown 1:30 on SW A1 set by keys, shown $box after 10 s, logged $first..$prev, saved"

@@ -152,14 +152,8 @@ TEST_F(LangSelect, LooksAsThePilotExpectsWithTwoLanguages)
 {
     start_quiet();
     make_folder();
-    write_file("language/lang_a.txt", "");
-    write_file("language/lang_b.txt", "");
-    // The names follow the order the folder lists its entries in, which the
-    // host decides: fill the files in that order so the picture is the same on every host.
-    const std::vector<std::string> order = listed();
-    ASSERT_EQ(order.size(), 2u);
-    write_file("language/" + order[0], "Deutsch\n");
-    write_file("language/" + order[1], "\xEF\xBB\xBF" "Espanol\n");
+    write_file("language/lang_b.txt", "\xEF\xBB\xBF" "Espanol\n");
+    write_file("language/lang_a.txt", "Deutsch\n");
     Transmitter.language = 1;
     open();
     EXPECT_EQ(rows(), (std::vector<std::string>{"English", "Deutsch", "Espanol", "", "", "", "", ""}));
