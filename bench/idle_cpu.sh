@@ -3,9 +3,9 @@
 # system and nothing pressed, the share of one core emu_at9 uses over 10 s
 # (user + system time of all its threads). Starts its own X server (Xvfb).
 #   bash bench/idle_cpu.sh [path-to-emu_at9] [source-dir]   (fails above 2%; default: scripts/run's build)
-# With CORVANTIS_VIRTUAL_GAMEPAD=1 the emulator plugs in SDL's virtual game
-# controller at start and polls it as it would a real one (the figure then
-# includes reading a connected, untouched gamepad).
+# With GAMEPAD=1 the emulator is started with --virtual-gamepad: SDL's virtual
+# game controller is plugged in and polled as a real one would be (the figure
+# then includes reading a connected, untouched gamepad).
 set -u
 here=$(cd "$(dirname "$0")" && pwd)
 emu=${1:-$here/../build/run/emu_at9}
@@ -14,7 +14,7 @@ LIMIT_PERCENT=2
 SECONDS_MEASURED=10
 source "$src/tests/window/window_lib.bash"
 win_setup "$emu" "$src"
-win_start
+if [ "${GAMEPAD:-0}" = 1 ]; then win_start --virtual-gamepad; else win_start; fi
 sleep 2   # start-up drawing and the start-up tune are over
 gamepad="no gamepad"
 if grep -q '^Gamepad connected: ' "$EMU_OUT"; then

@@ -34,11 +34,13 @@ struct Options {
     const char *zoom = nullptr;
     bool reset_controls = false;
     bool log_touch = false;
+    bool virtual_gamepad = false;
 };
 
 const char USAGE[] =
     "usage: emu_at9 [--headless] [--data DIR] [--model N] [--script FILE] [--radio-log FILE]\n"
-    "               [--sound-log FILE] [--manual-clock] [--zoom N] [--reset-controls] [--log-touch] [--help]\n";
+    "               [--sound-log FILE] [--manual-clock] [--zoom N] [--reset-controls] [--log-touch]\n"
+    "               [--virtual-gamepad] [--help]\n";
 
 const char HELP[] =
     "\n"
@@ -56,6 +58,8 @@ const char HELP[] =
     "  --zoom N           (window) every screen pixel as N x N window pixels, 1 to 4\n"
     "  --reset-controls   (window) start with the controls in their default positions\n"
     "  --log-touch        (window) print each press of the touch panel (the mouse)\n"
+    "  --virtual-gamepad  (window) plug in a virtual game controller that holds still, to try or\n"
+    "                     measure the gamepad path without a device\n"
     "  --help             this text\n"
     "\n"
     "Keys of the window:\n"
@@ -114,6 +118,8 @@ bool parse(int argc, char **argv, Options &o)
             o.reset_controls = true;
         else if (strcmp(a, "--log-touch") == 0)
             o.log_touch = true;
+        else if (strcmp(a, "--virtual-gamepad") == 0)
+            o.virtual_gamepad = true;
         else {
             tfp_printf("emu_at9: unknown option '%s'\n", a);
             return false;
@@ -181,7 +187,7 @@ int main(int argc, char **argv)
             return 2;
         }
     }
-    if (opt.headless && (opt.zoom || opt.reset_controls || opt.log_touch)) {
+    if (opt.headless && (opt.zoom || opt.reset_controls || opt.log_touch || opt.virtual_gamepad)) {
         tfp_printf("emu_at9: --zoom, --reset-controls and --log-touch need the window\n");
         return 2;
     }
@@ -206,7 +212,7 @@ int main(int argc, char **argv)
 
     if (opt.manual_clock)
         CLOCK_UseManualClock();
-    FltkOptions window = {zoom ? zoom : FLTK_ZOOM_FIT, opt.reset_controls, opt.log_touch};
+    FltkOptions window = {zoom ? zoom : FLTK_ZOOM_FIT, opt.reset_controls, opt.log_touch, opt.virtual_gamepad};
     FLTK_Configure(&window);
     HOST_Use(opt.headless ? HEADLESS_Host() : FLTK_Host());
     MAINLOOP_Main();

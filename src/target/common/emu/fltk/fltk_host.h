@@ -14,6 +14,7 @@ struct FltkOptions {
     int zoom;              // 1..FLTK_ZOOM_MAX whole pixels per screen pixel, or FLTK_ZOOM_FIT
     bool reset_controls;   // start from the default control positions, not emulator.ini's
     bool log_touch;        // print each touch-panel press and release on the console
+    bool virtual_gamepad;  // plug in SDL's virtual game controller at start (standing still)
 };
 
 // The window back-end, for HOST_Use.

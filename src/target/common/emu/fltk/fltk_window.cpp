@@ -93,7 +93,7 @@ image_box *image;
 int image_ypos;
 int zoom = 1;
 
-FltkOptions options = {FLTK_ZOOM_FIT, false, false};
+FltkOptions options = {FLTK_ZOOM_FIT, false, false, false};
 char settings_path[PATH_MAX + 16];   // emulator.ini in the data folder
 bool settings_usable;                 // the positions are written back at exit
 
@@ -250,9 +250,8 @@ void start_gamepads(const EmuMapping *map)
 {
     if (!GAMEPAD_Init(map))
         return;
-    // A virtual controller stands in for hardware in tests and measurements.
-    const char *v = getenv("CORVANTIS_VIRTUAL_GAMEPAD");
-    if (v && *v && strcmp(v, "0") != 0)
+    // A virtual controller stands in for a device when asked (--virtual-gamepad).
+    if (options.virtual_gamepad)
         GAMEPAD_AttachVirtual();
     next_gamepad_poll = CLOCK_getms();
     Fl::add_timeout(0.0, gamepad_timer);
