@@ -5,28 +5,21 @@
 # above the file system root) leaves the style's font as it was, so the
 # screen is the same as without the line; the same holds for a model icon.
 # filesystem/xy.fon is a FIFO: a run that opened it would stand still there.
-set -u
-EMU=$1
-SRC=$2
-T=$(mktemp -d)
-trap 'rm -rf "$T"' EXIT
-fail() { echo "FAIL: $*"; echo "--- output"; cat "$T/out" 2>/dev/null; exit 1; }
+. "$(dirname "$0")/lib.bash" "$@"
 
-FS="$T/filesystem/at9"
-printf 'screenshot %s\npower-off\n' "$T/shot.png" > "$T/script"
+FS="$WORK/filesystem/at9"
 
 # run NAME: runs the fresh copy as prepared by the caller, keeps shot and console.
 run() {
-  timeout -k 2 10 "$EMU" --headless --manual-clock --data "$T" --script "$T/script" > "$T/out" 2>&1
+  EMU_TIMEOUT=10 run_emu "$WORK" 'screenshot shot.png\npower-off\n' --manual-clock
   local rc=$?
-  [ $rc -eq 0 ] || fail "$1: exit code $rc"
-  cp "$T/shot.png" "$T/$1.png"
-  cp "$T/out" "$T/$1.out"
+  [ $rc -eq 0 ] || die "$1: exit code $rc" "$WORK/out.txt"
+  cp "$WORK/shot.png" "$WORK/$1.png"
+  cp "$WORK/out.txt" "$WORK/$1.out"
 }
 fresh() {
-  rm -rf "$T/filesystem"
-  cp -r "$SRC/filesystem" "$T/"
-  mkfifo "$T/filesystem/xy.fon"
+  shipped_fs "$WORK" > /dev/null
+  mkfifo "$WORK/filesystem/xy.fon"
 }
 
 # Reference: the default style's font line removed (the style keeps font 7).
@@ -37,18 +30,18 @@ run plain
 for name in '../../xy' '..' 'a/b' 'a\b'; do
   fresh
   sed -i "/^\[font-default\]/,/^\[/{s|^font = .*|font = ${name//\\/\\\\}|}" "$FS/media/config.ini"
-  grep -qxF "font = $name" "$FS/media/config.ini" || fail "fixture: no font line '$name'"
+  grep -qxF "font = $name" "$FS/media/config.ini" || die "fixture: no font line '$name'"
   run refused
-  grep -qxF "media/config.ini: Refused font '$name': a file name may not hold '/', '\\' or '..'" "$T/refused.out" ||
-    fail "no refusal for '$name'"
-  grep -q 'xy\.fon' "$T/refused.out" && fail "'$name' reached a path"
-  cmp -s <(pngtopnm "$T/refused.png") <(pngtopnm "$T/plain.png") || fail "'$name' changed the screen"
-  echo "ok: font '$name' refused, default kept"
+  grep -qxF "media/config.ini: Refused font '$name': a file name may not hold '/', '\\' or '..'" "$WORK/refused.out" ||
+    die "no refusal for '$name'" "$WORK/refused.out"
+  grep -q 'xy\.fon' "$WORK/refused.out" && die "'$name' reached a path" "$WORK/refused.out"
+  cmp -s <(pngtopnm "$WORK/refused.png") <(pngtopnm "$WORK/plain.png") || die "'$name' changed the screen" "$WORK/refused.out"
+  ok "font '$name' refused, default kept"
 done
 
 # A model icon with '..' is refused the same way.
 fresh
 sed -i 's/^name=.*/&\nicon=..\/..\/xy.pbm/' "$FS/models/model1.ini"
 run icon
-grep -qF "models/model1.ini: Refused icon '../../xy.pbm'" "$T/icon.out" || fail "icon with '..' not refused"
-echo PASS
+grep -qF "models/model1.ini: Refused icon '../../xy.pbm'" "$WORK/icon.out" || fail "icon with '..' not refused"
+finish

@@ -3,48 +3,35 @@
 # temporary file: a symbolic link to a file elsewhere, or a hard link to
 # another file, is removed and a new file of its own is created, so the file
 # it pointed at stays as it was and the model is written in place.
-set -u
-EMU=$1
-SRC=$2
-T=$(mktemp -d)
-trap 'rm -rf "$T"' EXIT
-fail() { echo "FAIL: $*"; echo "--- output"; cat "$T/out" 2>/dev/null; exit 1; }
-
-# A fresh copy of the shipped file system, model 1 without its protocol: the
-# protocol's binding dialog would take the trim keys.
-fresh_fs() {
-  rm -rf "$1/filesystem"
-  cp -r "$SRC/filesystem" "$1/"
-  sed -i 's/^protocol=DEVO$/protocol=None/' "$1/filesystem/at9/models/model1.ini"
-}
-
-FS="$T/filesystem/at9"
-trim_lh() { awk '/^\[trim/{t=0} /^src=LEFT_H$/{t=1} t && /^value=/{print}' "$FS/models/model1.ini"; }
-printf 'wait 300\nkey Shift+W\nwait 50\npower-off\n' > "$T/script"
+. "$(dirname "$0")/lib.bash" "$@"
 
 # kind of link | what it points at
 for kind in symbolic hard; do
-  rm -rf "$T/outside"
-  fresh_fs "$T"
-  mkdir "$T/outside"
-  printf 'precious\n' > "$T/outside/victim"
+  rm -rf "$WORK/outside"
+  # Model 1 without its protocol: the protocol's binding dialog would take the trim keys.
+  FS=$(shipped_fs "$WORK")
+  no_protocol "$FS"
+  mkdir "$WORK/outside"
+  printf 'precious\n' > "$WORK/outside/victim"
   if [ $kind = symbolic ]; then
-    ln -s "$T/outside/victim" "$FS/models/model1.ini.tmp"
+    ln -s "$WORK/outside/victim" "$FS/models/model1.ini.tmp"
   else
-    cp "$T/outside/victim" "$FS/victim"
+    cp "$WORK/outside/victim" "$FS/victim"
     ln "$FS/victim" "$FS/models/model1.ini.tmp"
   fi
-  timeout -k 2 20 "$EMU" --headless --manual-clock --data "$T" --script "$T/script" > "$T/out" 2>&1
+  EMU_TIMEOUT=20 run_emu "$WORK" 'wait 300\nkey Shift+W\nwait 50\npower-off\n' --manual-clock
   rc=$?
-  [ $rc -eq 0 ] || fail "$kind link: exit code $rc"
-  [ "$(cat "$T/outside/victim")" = "precious" ] || fail "$kind link: the file outside was written"
+  [ $rc -eq 0 ] || die "$kind link: exit code $rc" "$WORK/out.txt"
+  [ "$(cat "$WORK/outside/victim")" = "precious" ] || die "$kind link: the file outside was written" "$WORK/out.txt"
   if [ $kind = hard ]; then
-    [ "$(cat "$FS/victim")" = "precious" ] || fail "hard link: the linked file was written"
+    [ "$(cat "$FS/victim")" = "precious" ] || die "hard link: the linked file was written" "$WORK/out.txt"
   fi
-  [ -L "$FS/models/model1.ini" ] && fail "$kind link: model file is a link"
-  [ -f "$FS/models/model1.ini" ] || fail "$kind link: model file missing"
-  [ "$(trim_lh)" = "value=1,0,0" ] || fail "$kind link: model not saved in place: '$(trim_lh)'"
-  [ -e "$FS/models/model1.ini.tmp" ] || [ -L "$FS/models/model1.ini.tmp" ] && fail "$kind link: temporary name left behind"
-  echo "ok: $kind link under the temporary name"
+  [ -L "$FS/models/model1.ini" ] && die "$kind link: model file is a link" "$WORK/out.txt"
+  [ -f "$FS/models/model1.ini" ] || die "$kind link: model file missing" "$WORK/out.txt"
+  [ "$(left_h_trim "$FS")" = "value=1,0,0" ] ||
+    die "$kind link: model not saved in place: '$(left_h_trim "$FS")'" "$WORK/out.txt"
+  [ -e "$FS/models/model1.ini.tmp" ] || [ -L "$FS/models/model1.ini.tmp" ] &&
+    die "$kind link: temporary name left behind" "$WORK/out.txt"
+  ok "$kind link under the temporary name"
 done
-echo PASS
+finish

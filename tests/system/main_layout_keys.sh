@@ -3,21 +3,16 @@
 # it (single steps and a held key), choose its source, delete another box;
 # after power-off the model file's [gui-320x240] section holds exactly that
 # layout, the other sections untouched.
-set -u
-EMU=$1
-SRC=$2
-T=$(mktemp -d)
-trap 'rm -rf "$T"' EXIT
-fail() { echo "FAIL: $*"; echo "--- output"; cat "$T/out" 2>/dev/null; exit 1; }
+. "$(dirname "$0")/lib.bash" "$@"
 
-cp -r "$SRC/filesystem" "$T/"
-sed -i 's/^current_model=.*/current_model=2/' "$T/filesystem/at9/tx.ini"
-MODEL="$T/filesystem/at9/models/model2.ini"
+FS=$(shipped_fs "$WORK")
+sed -i 's/^current_model=.*/current_model=2/' "$FS/tx.ini"
+MODEL="$FS/models/model2.ini"
 section() { awk -v want="$1" '/^\[/{p = ($0 == want)} p' "$2"; }
 others() { awk '/^\[/{p = ($0 != "[gui-320x240]")} p || !/^\[/ && NR == 1' "$1"; }
-others "$MODEL" > "$T/others.before"
+others "$MODEL" > "$WORK/others.before"
 
-cat > "$T/script" <<'S'
+EMU_TIMEOUT=60 run_emu "$WORK" - --manual-clock <<'S'
 wait 4000
 # Main menu, model menu, its seventh entry: Main page config.
 key Return
@@ -69,12 +64,11 @@ objects
 wait 100
 power-off
 S
-timeout -s KILL 60 "$EMU" --headless --manual-clock --data "$T" --script "$T/script" > "$T/out" 2>&1
 rc=$?
-[ $rc -eq 0 ] || fail "exit code $rc"
-grep -q '^page: 13 "Main page config" stack 0 1 3 13$' "$T/out" || fail "the layout editor was not entered"
+[ $rc -eq 0 ] || die "exit code $rc" "$WORK/out.txt"
+grep -q '^page: 13 "Main page config" stack 0 1 3 13$' "$WORK/out.txt" || die "the layout editor was not entered" "$WORK/out.txt"
 
-cat > "$T/expected" <<'X'
+cat > "$WORK/expected" <<'X'
 [gui-320x240]
 Big-box=22,40,Timer1
 Small-box=22,84,Timer2
@@ -91,10 +85,10 @@ H-trim=24,222,3
 H-trim=171,222,4
 Big-box=95,118,Timer2
 X
-section "[gui-320x240]" "$MODEL" > "$T/actual"
-diff "$T/expected" "$T/actual" > "$T/diff" || fail "saved layout differs (expected < > actual):
-$(cat "$T/diff")"
-others "$MODEL" > "$T/others.after"
-diff "$T/others.before" "$T/others.after" > "$T/diff" || fail "other sections changed:
-$(cat "$T/diff")"
-echo PASS
+section "[gui-320x240]" "$MODEL" > "$WORK/actual"
+diff "$WORK/expected" "$WORK/actual" > "$WORK/diff" || fail "saved layout differs (expected < > actual):
+$(cat "$WORK/diff")"
+others "$MODEL" > "$WORK/others.after"
+diff "$WORK/others.before" "$WORK/others.after" > "$WORK/diff" || fail "other sections changed:
+$(cat "$WORK/diff")"
+finish

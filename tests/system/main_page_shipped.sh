@@ -3,32 +3,19 @@
 # the model name, the battery read-out, each element of its layout at its
 # place with what it shows; and the same screen as a picture, compared with
 # tests/golden/system_main_page_model2.png (CORVANTIS_UPDATE_GOLDEN=1 rewrites it).
-set -u
-EMU=$1
-SRC=$2
-T=$(mktemp -d)
-trap 'rm -rf "$T"' EXIT
-fail() { echo "FAIL: $*"; echo "--- output"; cat "$T/out" 2>/dev/null; exit 1; }
+. "$(dirname "$0")/lib.bash" "$@"
 GOLDEN="$SRC/tests/golden/system_main_page_model2.png"
 
-cp -r "$SRC/filesystem" "$T/"
-sed -i 's/^current_model=.*/current_model=2/' "$T/filesystem/at9/tx.ini"
-cat > "$T/script" <<S
-wait 4000
-page
-objects
-screenshot $T/main.png
-wait 100
-power-off
-S
-timeout -s KILL 60 "$EMU" --headless --manual-clock --data "$T" --script "$T/script" > "$T/out" 2>&1
+FS=$(shipped_fs "$WORK")
+sed -i 's/^current_model=.*/current_model=2/' "$FS/tx.ini"
+EMU_TIMEOUT=60 run_emu "$WORK" 'wait 4000\npage\nobjects\nscreenshot main.png\nwait 100\npower-off\n' --manual-clock
 rc=$?
-[ $rc -eq 0 ] || fail "exit code $rc"
-grep -q '^page: 0 "Main page" stack 0$' "$T/out" || fail "not on the main page"
+[ $rc -eq 0 ] || die "exit code $rc" "$WORK/out.txt"
+grep -q '^page: 0 "Main page" stack 0$' "$WORK/out.txt" || die "not on the main page" "$WORK/out.txt"
 
 # Sport 6ch: timers, throttle output, model picture, rates, flaps and gear
 # switches (all in their first position), battery and power, four trims.
-cat > "$T/expected" <<'X'
+cat > "$WORK/expected" <<'X'
 object: label 96 8 128 24 - "Sport 6ch"
 object: label 22 40 113 39 - "06:00"
 object: label 22 84 113 24 - "00:00"
@@ -47,12 +34,12 @@ object: bargraph 171 222 125 10 - "0"
 object: image 270 1 48 22 - "media/bat.pbm@0"
 object: image 225 4 48 24 - "media/txpower.pbm@288"
 X
-grep '^object:' "$T/out" > "$T/actual"
-diff "$T/expected" "$T/actual" > "$T/diff" || fail "objects differ (expected < > actual):
-$(cat "$T/diff")"
+grep '^object:' "$WORK/out.txt" > "$WORK/actual"
+diff "$WORK/expected" "$WORK/actual" > "$WORK/diff" || fail "objects differ (expected < > actual):
+$(cat "$WORK/diff")"
 
 if [ -n "${CORVANTIS_UPDATE_GOLDEN:-}" ]; then
-    cp "$T/main.png" "$GOLDEN"
+    cp "$WORK/main.png" "$GOLDEN"
 fi
-cmp -s "$T/main.png" "$GOLDEN" || { cp "$T/main.png" /tmp/system_main_page_model2.actual.png; fail "the screen differs from $GOLDEN; it is in /tmp/system_main_page_model2.actual.png"; }
-echo PASS
+cmp -s "$WORK/main.png" "$GOLDEN" || { cp "$WORK/main.png" /tmp/system_main_page_model2.actual.png; fail "the screen differs from $GOLDEN; it is in /tmp/system_main_page_model2.actual.png"; }
+finish

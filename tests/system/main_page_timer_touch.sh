@@ -2,16 +2,11 @@
 # A timer box started by a touch: shipped model 2 shows its stopwatch Timer2
 # at 00:00; a touch on the box starts it, and the box counts second by
 # second; a second touch stops it where it was.
-set -u
-EMU=$1
-SRC=$2
-T=$(mktemp -d)
-trap 'rm -rf "$T"' EXIT
-fail() { echo "FAIL: $*"; echo "--- output"; cat "$T/out" 2>/dev/null; exit 1; }
+. "$(dirname "$0")/lib.bash" "$@"
 
-cp -r "$SRC/filesystem" "$T/"
-sed -i 's/^current_model=.*/current_model=2/' "$T/filesystem/at9/tx.ini"
-cat > "$T/script" <<'S'
+FS=$(shipped_fs "$WORK")
+sed -i 's/^current_model=.*/current_model=2/' "$FS/tx.ini"
+EMU_TIMEOUT=60 run_emu "$WORK" - --manual-clock <<'S'
 wait 4000
 objects
 touch 70 95
@@ -25,9 +20,8 @@ objects
 wait 100
 power-off
 S
-timeout -s KILL 60 "$EMU" --headless --manual-clock --data "$T" --script "$T/script" > "$T/out" 2>&1
 rc=$?
-[ $rc -eq 0 ] || fail "exit code $rc"
-shown=$(grep '^object: label 22 84 113 24 ' "$T/out" | sed 's/.*"\(.*\)"/\1/' | tr '\n' ' ')
-[ "$shown" = "00:00 00:02 00:03 00:03 " ] || fail "timer box showed: $shown"
-echo PASS
+[ $rc -eq 0 ] || die "exit code $rc" "$WORK/out.txt"
+shown=$(grep '^object: label 22 84 113 24 ' "$WORK/out.txt" | sed 's/.*"\(.*\)"/\1/' | tr '\n' ' ')
+check "timer box, started and stopped by touch" "00:00 00:02 00:03 00:03 " "$shown"
+finish

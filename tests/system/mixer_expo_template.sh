@@ -5,20 +5,12 @@
 # channel in each switch position is what those mixers give for the stick,
 # and after power-off the model file's mixer sections hold them.
 #   bash mixer_expo_template.sh <path-to-emu_at9> <source-dir>
-set -u
-EMU=$1
-SRC=$2
-T=$(mktemp -d)
-trap 'rm -rf "$T"' EXIT
-fail() { echo "FAIL: $*"; echo "--- output"; cat "$T/out" 2>/dev/null; exit 1; }
+. "$(dirname "$0")/lib.bash" "$@"
 
-cp -r "$SRC/filesystem" "$T/"
-MODEL=$T/filesystem/at9/models/model1.ini
-# A fixed ID, so model 1 does not bind at power-on: the binding dialog would hold every button.
-sed -i 's/^num_channels=4$/&\nfixed_id=123456/' "$MODEL"
+FS=$(shipped_fs "$WORK")
+MODEL=$FS/models/model1.ini
+no_bind_at_start "$FS"
 
-keys() { for k in "$@"; do echo "key $k"; done; }
-repeat() { local n=$1 k=$2 i; for ((i = 0; i < n; i++)); do echo "key $k"; done; }
 {
     echo "wait 4000"                  # past the splash page
     keys Return Return Down Return    # main menu, model menu, Mixer
@@ -44,22 +36,21 @@ repeat() { local n=$1 k=$2 i; for ((i = 0; i < n; i++)); do echo "key $k"; done;
     echo "channels"                   # switch A at 0: the high rate
     echo "wait 100"
     echo "power-off"
-} > "$T/script"
-timeout -s KILL 60 "$EMU" --headless --manual-clock --data "$T" --script "$T/script" > "$T/out" 2>&1
+} | EMU_TIMEOUT=60 run_emu "$WORK" - --manual-clock
 rc=$?
-[ $rc -eq 0 ] || fail "exit code $rc"
+[ $rc -eq 0 ] || die "exit code $rc" "$WORK/out.txt"
 
-grep -q '^page: 22 "" stack 0 1 3 8 22$' "$T/out" || fail "the template editor was not reached"
-grep -q '^object: textselect 112 48 96 16 - "SW A1"$' "$T/out" || fail "switch 1 is not SW A1"
-grep -q '^object: textselect 4 96 96 16 - "ABSVAL"$' "$T/out" || fail "the high rate's curve is not ABSVAL"
-grep -q '^object: textselect 112 120 96 16 selected "50"$' "$T/out" || fail "the mid rate's scale is not 50"
-grep -q '^page: 8 "Mixer" stack 0 1 3 8$' "$T/out" || fail "Ok did not return to the channel list"
-grep -qE '^object: button 132 44 64 16 (-|selected) "Expo&DR"$' "$T/out" || fail "channel 1's row does not show Expo&DR"
-grep -q '^object: label 200 44 52 18 - "SW A1"$' "$T/out" || fail "channel 1's row does not show the rate switch"
+grep -q '^page: 22 "" stack 0 1 3 8 22$' "$WORK/out.txt" || fail "the template editor was not reached"
+grep -q '^object: textselect 112 48 96 16 - "SW A1"$' "$WORK/out.txt" || fail "switch 1 is not SW A1"
+grep -q '^object: textselect 4 96 96 16 - "ABSVAL"$' "$WORK/out.txt" || fail "the high rate's curve is not ABSVAL"
+grep -q '^object: textselect 112 120 96 16 selected "50"$' "$WORK/out.txt" || fail "the mid rate's scale is not 50"
+grep -q '^page: 8 "Mixer" stack 0 1 3 8$' "$WORK/out.txt" || fail "Ok did not return to the channel list"
+grep -qE '^object: button 132 44 64 16 (-|selected) "Expo&DR"$' "$WORK/out.txt" || fail "channel 1's row does not show Expo&DR"
+grep -q '^object: label 200 44 52 18 - "SW A1"$' "$WORK/out.txt" || fail "channel 1's row does not show the rate switch"
 
 # ABSVAL of -6000 is 6000: the mid rate halves it.
-mapfile -t CH < <(grep '^channels:' "$T/out")
-[ "${#CH[@]}" -eq 2 ] || fail "expected two channel lines"
+mapfile -t CH < <(grep '^channels:' "$WORK/out.txt")
+[ "${#CH[@]}" -eq 2 ] || die "expected two channel lines" "$WORK/out.txt"
 [ "${CH[0]}" = "channels: 3000 0 -10000 0 0 0 0 0 0 0 0 0" ] || fail "switch A1: ${CH[0]}"
 [ "${CH[1]}" = "channels: 6000 0 -10000 0 0 0 0 0 0 0 0 0" ] || fail "switch A0: ${CH[1]}"
 
@@ -81,4 +72,4 @@ curvetype=absval
 points=0'
 [ "$section" = "$expected" ] || fail "channel 1 in the model file:
 $section"
-echo PASS
+finish

@@ -6,13 +6,14 @@
 # in four packets in a row after the press, and the bound flag (0x80)
 # before and after them. The dialog closes when the binding period is over.
 #   model_bind_button.sh <emu_at9> <source dir>
-source "$(dirname "$0")/model_lib.bash"
-model_setup "$1" "$2"
+. "$(dirname "$0")/lib.bash" "$@"
+. "$(dirname "$0")/model_lib.bash"
+model_setup "$WORK"
 
 {
     to_model_setup
     echo "wait 3000"            # some bound packets first
-    keys Down 10                # the bind button
+    repeat 10 Down              # the bind button
     echo "objects"
     echo "key Return"
     echo "wait 500"
@@ -23,10 +24,10 @@ model_setup "$1" "$2"
 } > "$T/script"
 run_script --radio-log "$T/radio.log"
 
-grep -q '^object: button 236 192 64 16 selected "Bind"$' "$T/out" || fail "the bind button was not focused"
-[ "$(grep -c '^object: dialog .*"Trainer 4ch"$' "$T/out")" = 1 ] || fail "the binding dialog was not shown exactly once"
+grep -q '^object: button 236 192 64 16 selected "Bind"$' "$T/out.txt" || fail "the bind button was not focused"
+[ "$(grep -c '^object: dialog .*"Trainer 4ch"$' "$T/out.txt")" = 1 ] || fail "the binding dialog was not shown exactly once"
 
 flags=$(awk '$2 == "CYRF6936" && $3 == "a0" && NF >= 19 { print substr($14, 1, 1) }' "$T/radio.log" | tr -d '\n')
 # 8: bound, c: binding; the run ends bound again.
-echo "$flags" | grep -Eq '^8+cccc8+$' || fail "flag nibbles of the packets: $flags"
-echo "PASS ($flags)"
+echo "$flags" | grep -Eq '^8+cccc8+$' && ok "flag nibbles of the packets: $flags" || fail "flag nibbles of the packets: $flags"
+finish

@@ -4,26 +4,27 @@
 # after power-off the model file names DSMX with that count, the DSMX options
 # at their defaults, and the throttle moved to channel 1 (DSMX sends TAERG).
 #   model_protocol_change.sh <emu_at9> <source dir>
-source "$(dirname "$0")/model_lib.bash"
-model_setup "$1" "$2"
-grep -q '^protocol=DEVO$' "$FS/models/model1.ini" || fail "shipped model 1 is not on DEVO"
+. "$(dirname "$0")/lib.bash" "$@"
+. "$(dirname "$0")/model_lib.bash"
+model_setup "$WORK"
+grep -q '^protocol=DEVO$' "$FS/models/model1.ini" || die "shipped model 1 is not on DEVO"
 
 {
     to_model_setup
-    keys Down 6                 # the protocol selector
-    keys Right 5                # DEVO, WK2801, WK2601, WK2401, DSM2, DSMX
+    repeat 6 Down               # the protocol selector
+    repeat 5 Right              # DEVO, WK2801, WK2601, WK2401, DSM2, DSMX
     echo "wait 100"
     echo "objects"
     echo "key Down"             # the channel count
-    keys Left 2
+    repeat 2 Left
     echo "wait 100"
     echo "objects"
     end_script
 } > "$T/script"
 run_script
 
-grep -q '^object: textselect 136 128 96 16 [^ ]* "DSMX"$' "$T/out" || fail "protocol selector does not show DSMX"
-default=$(grep '^object: textselect 136 148 ' "$T/out" | head -n1 | sed 's/.*"\(.*\)"$/\1/')
+grep -q '^object: textselect 136 128 96 16 [^ ]* "DSMX"$' "$T/out.txt" || fail "protocol selector does not show DSMX"
+default=$(grep '^object: textselect 136 148 ' "$T/out.txt" | head -n1 | sed 's/.*"\(.*\)"$/\1/')
 [ "$default" = 7 ] || fail "DSMX default channel count shown as '$default', want 7"
 [ "$(object_text textselect 136 148)" = 5 ] || fail "channel count not 5 after two steps down"
 
@@ -38,4 +39,4 @@ echo "$opts" | grep -qx 'HighSpeed=Off' || fail "DSMX options: $opts"
 # The throttle mixer of channel 3 now feeds channel 1.
 awk '/^\[channel1\]/{c=1} c && /^src=/{print; exit}' "$M" | grep -qx 'src=THR' || fail "throttle not on channel 1:
 $(cat "$M")"
-echo PASS
+finish

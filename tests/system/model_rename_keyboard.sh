@@ -5,29 +5,30 @@
 # the model file has it at once, before any power-off; exit from a second
 # keyboard changes nothing.
 #   model_rename_keyboard.sh <emu_at9> <source dir>
-source "$(dirname "$0")/model_lib.bash"
-model_setup "$1" "$2"
+. "$(dirname "$0")/lib.bash" "$@"
+. "$(dirname "$0")/model_lib.bash"
+model_setup "$WORK"
 
 {
     to_model_setup
-    keys Down 2                 # the name button
+    repeat 2 Down               # the name button
     echo "key Return"           # the keyboard, "Q" highlighted
     echo "objects"
-    keys Down 2                 # CAPS
+    repeat 2 Down               # CAPS
     echo "key Left"             # round to DEL
     echo "down Return"          # held: DEL empties the text
     echo "wait 700"
     echo "up Return"
     echo "key Right"            # round to CAPS
     echo "key Return"           # capitals on
-    keys Right 3                # C
+    repeat 3 Right              # C
     echo "key Return"
-    keys Left 3                 # CAPS
+    repeat 3 Left               # CAPS
     echo "key Return"           # capitals off
-    keys Up 2                   # Q
-    keys Right 6                # U
+    repeat 2 Up                 # Q
+    repeat 6 Right              # U
     echo "key Return"
-    keys Down 2                 # N, in U's column
+    repeat 2 Down               # N, in U's column
     echo "key Left"             # B
     echo "key Return"
     echo "objects"
@@ -46,10 +47,10 @@ model_setup "$1" "$2"
 } > "$T/script"
 run_script
 
-kb=$(grep '^object: keyboard ' "$T/out" | sed 's/.*"\(.*\)"$/\1/' | tr '\n' ',')
+kb=$(grep '^object: keyboard ' "$T/out.txt" | sed 's/.*"\(.*\)"$/\1/' | tr '\n' ',')
 [ "$kb" = "Trainer 4ch,Cub,Cubq," ] || fail "keyboard texts '$kb'"
-grep -q '^page: 7 "Model setup" stack 0 1 3 7$' "$T/out" || fail "not back on the setup page"
-names=$(grep '^object: button 136 64 ' "$T/out" | sed 's/.*"\(.*\)"$/\1/' | tr '\n' ',')
+grep -q '^page: 7 "Model setup" stack 0 1 3 7$' "$T/out.txt" || fail "not back on the setup page"
+names=$(grep '^object: button 136 64 ' "$T/out.txt" | sed 's/.*"\(.*\)"$/\1/' | tr '\n' ',')
 [ "$names" = "Cub,Cub," ] || fail "name buttons '$names'"
 head -n1 "$FS/models/model1.ini" | grep -qx 'name=Cub' || fail "model file: $(head -n1 "$FS/models/model1.ini")"
-echo PASS
+finish

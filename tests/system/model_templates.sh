@@ -9,9 +9,8 @@
 # Stick position for every template (mode 2): aileron +40 %, elevator -20 %,
 # throttle +60 %, rudder +20 %; switches as listed per template.
 #   model_templates.sh <emu_at9> <source dir>
-source "$(dirname "$0")/model_lib.bash"
-EMU_ARG=$1
-SRC_ARG=$2
+. "$(dirname "$0")/lib.bash" "$@"
+. "$(dirname "$0")/model_lib.bash"
 
 STICKS="r r d q q q q q q q q w"
 # template file: switch keys | channels 1..6 | a line of the saved model
@@ -37,26 +36,26 @@ declare -A CASE=(
     [car.ini]="c|2800 -2000 -10000 0 0 0|type=plane"
 )
 
-shipped=$(LC_ALL=C ls "$SRC_ARG/filesystem/at9/template" | grep -ic '\.ini$')
-[ "$shipped" -ge 6 ] || { echo "FAIL: only $shipped shipped templates"; exit 1; }
-[ "$shipped" = "${#CASE[@]}" ] || { echo "FAIL: $shipped shipped templates, ${#CASE[@]} checked here"; exit 1; }
+shipped=$(LC_ALL=C ls "$SRC/filesystem/at9/template" | grep -ic '\.ini$')
+[ "$shipped" -ge 6 ] || die "only $shipped shipped templates"
+[ "$shipped" = "${#CASE[@]}" ] || die "$shipped shipped templates, ${#CASE[@]} checked here"
 
-status=0
+# Each template in a subshell of its own, which a failed run ends.
 for tmpl in "${!CASE[@]}"; do
-    (
-        model_setup "$EMU_ARG" "$SRC_ARG"
+    if (
+        model_setup "$WORK/$tmpl"
         IFS='|' read -r switches want written <<< "${CASE[$tmpl]}"
         printf 'name=Fresh\nmixermode=Advanced\n[radio]\nprotocol=DEVO\nnum_channels=8\nfixed_id=123456\ntx_power=30mW\n' \
             > "$FS/models/model1.ini"
         row=$(LC_ALL=C ls "$FS/template" | grep -i '\.ini$' | grep -nx "$tmpl" | cut -d: -f1)
-        [ -n "$row" ] || fail "$tmpl is not shipped"
+        [ -n "$row" ] || die "$tmpl is not shipped"
         {
             to_model_setup
             echo "key Down"         # File
-            keys Right 2            # "Template.."
+            repeat 2 Right          # "Template.."
             echo "key Return"
             echo "key Return"
-            keys Down $((row - 1))
+            repeat $((row - 1)) Down
             echo "objects"
             echo "key Return"
             echo "page"
@@ -66,16 +65,19 @@ for tmpl in "${!CASE[@]}"; do
             end_script
         } > "$T/script"
         run_script
-        grep -q "^object: label 8 [0-9]* 184 24 selected \"$row: " "$T/out" || fail "$tmpl: row $row not selected"
-        grep -q '^page: 7 "Model setup" stack 0 1 3 7$' "$T/out" || fail "$tmpl: not back on the setup page"
-        got=$(grep '^channels:' "$T/out" | tail -n1 | cut -d' ' -f2-)
+        grep -q "^object: label 8 [0-9]* 184 24 selected \"$row: " "$T/out.txt" || fail "$tmpl: row $row not selected"
+        grep -q '^page: 7 "Model setup" stack 0 1 3 7$' "$T/out.txt" || fail "$tmpl: not back on the setup page"
+        got=$(grep '^channels:' "$T/out.txt" | tail -n1 | cut -d' ' -f2-)
         [ "$got" = "$want 0 0 0 0 0 0" ] || fail "$tmpl: channels '$got', want '$want 0 0 0 0 0 0'"
         M=$FS/models/model1.ini
         head -n1 "$M" | grep -qx 'name=Fresh' || fail "$tmpl: saved name $(head -n1 "$M")"
         grep -qx 'protocol=DEVO' "$M" || fail "$tmpl: protocol not kept"
         grep -qx "$written" "$M" || fail "$tmpl: saved model lacks $written"
-        echo "ok: $tmpl"
-    ) || status=1
+        [ "$FAILURES" -eq 0 ]
+    ); then
+        ok "$tmpl"
+    else
+        fail "$tmpl"
+    fi
 done
-[ $status -eq 0 ] && echo PASS
-exit $status
+finish

@@ -3,16 +3,9 @@
 # back again: every step shows the page the menus promise, with the page stack
 # one entry deeper per push and one shorter per exit; a long exit returns to
 # the main page from any depth.
-set -u
-EMU=$1
-SRC=$2
-T=$(mktemp -d)
-trap 'rm -rf "$T"' EXIT
-fail() { echo "FAIL: $*"; echo "--- output"; cat "$T/out" 2>/dev/null; exit 1; }
+. "$(dirname "$0")/lib.bash" "$@"
 
-cp -r "$SRC/filesystem" "$T/"
-# A fixed ID, so model 1 does not bind at power-on: the binding dialog would hold every button.
-sed -i 's/^num_channels=4$/&\nfixed_id=123456/' "$T/filesystem/at9/models/model1.ini"
+no_bind_at_start "$(shipped_fs "$WORK")"
 
 # walk ROW PAGE-LINE: from a menu, down ROW times, enter, expect PAGE-LINE, exit.
 {
@@ -52,10 +45,9 @@ sed -i 's/^num_channels=4$/&\nfixed_id=123456/' "$T/filesystem/at9/models/model1
     echo "page"
     echo "wait 100"
     echo "power-off"
-} > "$T/script"
-timeout 60 "$EMU" --headless --manual-clock --data "$T" --script "$T/script" > "$T/out" 2>&1
+} | EMU_TIMEOUT=60 run_emu "$WORK" - --manual-clock
 rc=$?
-[ $rc -eq 0 ] || fail "exit code $rc"
+[ $rc -eq 0 ] || die "exit code $rc" "$WORK/out.txt"
 
 entry() { printf 'page: %s "%s" stack %s\n' "$1" "$2" "$3"; }
 {
@@ -79,8 +71,8 @@ entry() { printf 'page: %s "%s" stack %s\n' "$1" "$2" "$3"; }
     entry 1 "Main menu" "0 1"
     entry 13 "Main page config" "0 1 3 13"
     entry 0 "Main page" "0"
-} > "$T/expected"
-grep '^page:' "$T/out" > "$T/actual"
-diff "$T/expected" "$T/actual" > "$T/diff" || fail "pages differ (expected < > actual):
-$(cat "$T/diff")"
-echo PASS
+} > "$WORK/expected"
+grep '^page:' "$WORK/out.txt" > "$WORK/actual"
+diff "$WORK/expected" "$WORK/actual" > "$WORK/diff" || fail "pages differ (expected < > actual):
+$(cat "$WORK/diff")"
+finish

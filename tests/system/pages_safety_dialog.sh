@@ -3,14 +3,9 @@
 # nothing: the safety dialog stays up until the stick is
 # moved to the safe end; then it closes by itself, the protocol starts and
 # packets go out.
-set -u
-EMU=$1
-SRC=$2
-T=$(mktemp -d)
-trap 'rm -rf "$T"' EXIT
-fail() { echo "FAIL: $*"; echo "--- output"; cat "$T/out" 2>/dev/null; exit 1; }
+. "$(dirname "$0")/lib.bash" "$@"
 
-FS=$T/filesystem/at9
+FS=$WORK/filesystem/at9
 mkdir -p "$FS/models"
 cp "$SRC/filesystem/at9/hardware.ini" "$SRC/filesystem/at9/tx.ini" "$FS/"
 cp -r "$SRC/filesystem/at9/media" "$FS/"
@@ -52,20 +47,20 @@ INI
     echo "objects"
     echo "wait 1000"
     echo "power-off"
-} > "$T/script"
-timeout 60 "$EMU" --headless --manual-clock --data "$T" --script "$T/script" --radio-log "$T/radio.log" > "$T/out" 2>&1
+} | EMU_TIMEOUT=60 run_emu "$WORK" - --manual-clock --radio-log "$WORK/radio.log"
 rc=$?
-[ $rc -eq 0 ] || fail "exit code $rc"
+[ $rc -eq 0 ] || die "exit code $rc" "$WORK/out.txt"
 
-grep -q '^object: dialog 10 42 300 188 modal "Safety"$' "$T/out" || fail "no safety dialog"
-[ "$(grep -c '^object: dialog ' "$T/out")" -eq 1 ] || fail "the dialog did not close once the throttle was safe"
+grep -q '^object: dialog 10 42 300 188 modal "Safety"$' "$WORK/out.txt" || fail "no safety dialog"
+[ "$(grep -c '^object: dialog ' "$WORK/out.txt")" -eq 1 ] || fail "the dialog did not close once the throttle was safe"
 
 # Nothing reached the radio before the throttle was moved (2 s in; the log's
 # times are the clock's milliseconds x 1000), then packets did.
 moved_at=2000000
-first=$(grep -v '^#' "$T/radio.log" | head -1 | cut -d' ' -f1)
-[ -n "$first" ] || fail "no packets once the throttle was safe"
+first=$(grep -v '^#' "$WORK/radio.log" | head -1 | cut -d' ' -f1)
+[ -n "$first" ] || die "no packets once the throttle was safe" "$WORK/out.txt"
 [ "$first" -ge "$moved_at" ] || fail "the radio was used at ${first} ms, before the throttle was safe"
-count=$(grep -vc '^#' "$T/radio.log")
+count=$(grep -vc '^#' "$WORK/radio.log")
 [ "$count" -gt 50 ] || fail "only $count radio transactions after the throttle was safe"
-echo "PASS (first radio use at $((first / 1000)) ms, $count transactions)"
+echo "first radio use at $((first / 1000)) ms, $count transactions"
+finish

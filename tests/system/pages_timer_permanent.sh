@@ -4,25 +4,20 @@
 # button on the timer page shows; after power-off the model file holds the
 # value, and the next power-on starts from it.
 #   bash pages_timer_permanent.sh <emu_at9> <source-dir>
-set -u
-EMU=$1
-SRC=$2
-T=$(mktemp -d)
-trap 'rm -rf "$T"' EXIT
-fail() { echo "FAIL: $*"; echo "--- output"; cat "$T/out" 2>/dev/null; exit 1; }
+. "$(dirname "$0")/lib.bash" "$@"
 
-cp -r "$SRC/filesystem" "$T/"
-MODEL=$T/filesystem/at9/models/model1.ini
-sed -i 's/^num_channels=4$/&\nfixed_id=123456/' "$MODEL"
+FS=$(shipped_fs "$WORK")
+MODEL=$FS/models/model1.ini
+no_bind_at_start "$FS"
 
+# run: the script on standard input, on the manual clock.
 run() {
-    timeout 60 "$EMU" --headless --manual-clock --data "$T" --script "$T/script" > "$T/out" 2>&1
+    EMU_TIMEOUT=60 run_emu "$WORK" - --manual-clock
     local rc=$?
-    [ $rc -eq 0 ] || fail "exit code $rc"
+    [ $rc -eq 0 ] || die "exit code $rc" "$WORK/out.txt"
 }
 # The text of the button drawn at (130, y).
-button_at() { sed -n "s/^object: button 130 $1 96 16 [a-z,-]* \"\(.*\)\"$/\1/p" "$T/out" | tail -1; }
-repeat() { for i in $(seq "$1"); do echo "key $2"; done; }
+button_at() { sed -n "s/^object: button 130 $1 96 16 [a-z,-]* \"\(.*\)\"$/\1/p" "$WORK/out.txt" | tail -1; }
 
 {
     echo "wait 4000"
@@ -57,15 +52,15 @@ repeat() { for i in $(seq "$1"); do echo "key $2"; done; }
     echo "objects"
     echo "wait 100"
     echo "power-off"
-} > "$T/script"
-run
+} > "$WORK/script"
+run < "$WORK/script"
 
-grep -qx 'page: 2 "Set permanent timer" stack 0 1 3 9 2' "$T/out" || fail "the setter was not reached by \"Set to\""
-grep -qxF 'object: label 30 202 128 30 - "01:02:03"' "$T/out" || fail "Set did not give 01:02:03"
-grep -qxF 'object: label 30 202 128 30 - "02:02:03"' "$T/out" || fail "Add of 1 hour did not give 02:02:03"
-grep -qx 'page: 9 "Timers" stack 0 1 3 9' "$T/out" || fail "exit did not go back to the timer page"
-grep -qxF 'object: button 130 180 96 16 - "02:02:03"' "$T/out" || fail "the timer page does not show the set value"
-grep -qxF 'object: textselect 130 160 96 16 - "SW B1"' "$T/out" || fail "switch B was not picked"
+grep -qx 'page: 2 "Set permanent timer" stack 0 1 3 9 2' "$WORK/out.txt" || fail "the setter was not reached by \"Set to\""
+grep -qxF 'object: label 30 202 128 30 - "01:02:03"' "$WORK/out.txt" || fail "Set did not give 01:02:03"
+grep -qxF 'object: label 30 202 128 30 - "02:02:03"' "$WORK/out.txt" || fail "Add of 1 hour did not give 02:02:03"
+grep -qx 'page: 9 "Timers" stack 0 1 3 9' "$WORK/out.txt" || fail "exit did not go back to the timer page"
+grep -qxF 'object: button 130 180 96 16 - "02:02:03"' "$WORK/out.txt" || fail "the timer page does not show the set value"
+grep -qxF 'object: textselect 130 160 96 16 - "SW B1"' "$WORK/out.txt" || fail "switch B was not picked"
 ran=$(button_at 180)
 echo "after 5 s on the switch: $ran"
 case "$ran" in
@@ -81,8 +76,9 @@ val=$(echo "$section" | sed -n 's/^val=//p')
 [ -n "$val" ] && [ "$val" -ge 7327900 ] && [ "$val" -le 7328100 ] || fail "model file: val=$val"
 
 # The next power-on starts from the saved value.
-{ echo "wait 4000"; echo "key Return"; echo "key Return"; repeat 2 Down; echo "key Return"; repeat 3 Down; echo "objects"; echo "wait 100"; echo "power-off"; } > "$T/script"
-run
+{ echo "wait 4000"; echo "key Return"; echo "key Return"; repeat 2 Down; echo "key Return"; repeat 3 Down; echo "objects"; echo "wait 100"; echo "power-off"; } > "$WORK/script"
+run < "$WORK/script"
 shown=$(button_at 180)
 [ -n "$shown" ] && [ "$shown" = "$ran" ] || fail "after power-on the value is '$shown', not '$ran'"
-echo "ok: permanent timer set to 1:02:03, 1:00:00 added, ran to $ran, saved as $val ms"
+[ "$FAILURES" -eq 0 ] && ok "permanent timer set to 1:02:03, 1:00:00 added, ran to $ran, saved as $val ms"
+finish

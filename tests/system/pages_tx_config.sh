@@ -7,37 +7,22 @@
 #  3. power-off in the middle of a calibration keeps the old calibration but
 #     saves the settings changed before it.
 #   bash pages_tx_config.sh <emu_at9> <source-dir>
-set -u
-EMU=$1
-SRC=$2
-T=$(mktemp -d)
-trap 'rm -rf "$T"' EXIT
-fail=0
-check() {          # check NAME EXPECTED ACTUAL
-    if [ "$2" = "$3" ]; then
-        echo "ok: $1"
-    else
-        echo "FAIL: $1: expected '$2', got '$3'"; fail=1
-    fi
-}
+. "$(dirname "$0")/lib.bash" "$@"
 
-# run_emu NAME: a fresh copy of the shipped files, the script from stdin, console in $T/NAME/out.
-run_emu() {
-    local d=$T/$1
-    mkdir -p "$d"
-    cp -r "$SRC/filesystem" "$d/"
-    # A fixed ID, so model 1 does not bind at power-on.
-    sed -i 's/^num_channels=4$/&\nfixed_id=123456/' "$d/filesystem/at9/models/model1.ini"
-    cat > "$d/script"
-    timeout 120 "$EMU" --headless --manual-clock --data "$d" --script "$d/script" > "$d/out" 2>&1
+# run NAME: a fresh copy of the shipped files, the script from stdin, console in $WORK/NAME/out.txt.
+run() {
+    local d=$WORK/$1
+    no_bind_at_start "$(shipped_fs "$d")"
+    run_emu "$d" - --manual-clock
     local rc=$?
     if [ $rc -ne 0 ]; then
-        echo "FAIL: $1: emu_at9 exited with $rc"; cat "$d/out"; fail=1
+        fail "$1: emu_at9 exited with $rc"
+        cat "$d/out.txt"
     fi
 }
-tx() { cat "$T/$1/filesystem/at9/tx.ini"; }
+tx() { cat "$WORK/$1/filesystem/at9/tx.ini"; }
 calibration() {    # the calibration sections of tx.ini on one line
-    sed -n '/^\[calibrate1\]/,/^\[autodimmer\]/p' "$T/$1/filesystem/at9/tx.ini" | grep -v autodimmer | tr -d ' ' | tr '\n' ' '
+    sed -n '/^\[calibrate1\]/,/^\[autodimmer\]/p' "$WORK/$1/filesystem/at9/tx.ini" | grep -v autodimmer | tr -d ' ' | tr '\n' ' '
 }
 
 # The way to the settings: main menu, transmitter menu, its first entry.
@@ -49,7 +34,7 @@ key Return
 page'
 
 # 1. Settings.
-run_emu settings <<S
+run settings <<S
 $TO_SETTINGS
 key Down
 key Right
@@ -62,14 +47,14 @@ objects
 wait 100
 power-off
 S
-grep -q '^page: 14 "Transmitter config" stack 0 1 4 14$' "$T/settings/out" || { echo "FAIL: settings page not reached"; fail=1; }
+grep -q '^page: 14 "Transmitter config" stack 0 1 4 14$' "$WORK/settings/out.txt" || fail "settings page not reached"
 check "stick mode saved" "mode=3" "$(tx settings | grep '^mode=')"
 check "battery alarm saved" "batt_alarm=8100" "$(tx settings | grep '^batt_alarm=')"
-grep -q '^object: textselect 122 78 96 16 selected " 8.10V"$' "$T/settings/out" || { echo "FAIL: battery alarm not shown as 8.10V"; fail=1; }
+grep -q '^object: textselect 122 78 96 16 selected " 8.10V"$' "$WORK/settings/out.txt" || fail "battery alarm not shown as 8.10V"
 
 # 2. A calibration: Enter with the sticks centred, then each stick to its ends, then Enter twice.
 #    The emulated inputs read -10000..10000; a reading below 0 is kept as 0.
-run_emu calibrate <<S
+run calibrate <<S
 $TO_SETTINGS
 key Down
 key Down
@@ -83,7 +68,7 @@ page
 wait 100
 power-off
 S
-grep -q '^page: 27 "" stack 0 1 4 14 27$' "$T/calibrate/out" || { echo "FAIL: calibration page not reached"; fail=1; }
+grep -q '^page: 27 "" stack 0 1 4 14 27$' "$WORK/calibrate/out.txt" || fail "calibration page not reached"
 check "calibration result on the console" \
 "Input 1: Max: 10000 Min: 0 Zero: 0
 Input 2: Max: 0 Min: 0 Zero: 0
@@ -92,13 +77,13 @@ Input 4: Max: 0 Min: 0 Zero: 0
 Input 5: Max: 0 Min: 0 Zero: 0
 Input 6: Max: 0 Min: 0 Zero: 0
 Input 7: Max: 0 Min: 0 Zero: 0
-Input 8: Max: 0 Min: 0 Zero: 0" "$(grep '^Input [0-9]: Max' "$T/calibrate/out")"
-check "back on the settings page" 'page: 14 "Transmitter config" stack 0 1 4 14' "$(grep '^page:' "$T/calibrate/out" | tail -n 1)"
+Input 8: Max: 0 Min: 0 Zero: 0" "$(grep '^Input [0-9]: Max' "$WORK/calibrate/out.txt")"
+check "back on the settings page" 'page: 14 "Transmitter config" stack 0 1 4 14' "$(grep '^page:' "$WORK/calibrate/out.txt" | tail -n 1)"
 check "calibration saved" "[calibrate1] max=10000 min=0 zero=0 [calibrate2] max=0 min=0 zero=0 [calibrate3] max=8000 min=0 zero=0" \
       "$(calibration calibrate | cut -d' ' -f1-12)"
 
 # 3. Power-off during a calibration, after the stick mode was changed.
-run_emu cut <<S
+run cut <<S
 $TO_SETTINGS
 key Down
 key Right
@@ -111,7 +96,6 @@ power-off
 S
 check "settings before the calibration saved" "mode=3" "$(tx cut | grep '^mode=')"
 check "old calibration kept" "$(calibration settings)" "$(calibration cut)"
-check "no result printed" "" "$(grep '^Input [0-9]: Max' "$T/cut/out")"
+check "no result printed" "" "$(grep '^Input [0-9]: Max' "$WORK/cut/out.txt")"
 
-[ $fail -eq 0 ] && echo PASS
-exit $fail
+finish

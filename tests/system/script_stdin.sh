@@ -4,24 +4,14 @@
 # read; the end of the input is a power-off (and saves what changed).
 # On the manual clock time stands still between lines; on the real clock the
 # firmware runs on (the event loop keeps logging) while no line comes, and a
-# line is taken as soon as it arrives.
-set -u
-EMU=$1
-SRC=$2
-T=$(mktemp -d)
-trap 'rm -rf "$T"; [ -n "${EMUP_PID:-}" ] && kill -9 $EMUP_PID 2>/dev/null' EXIT
-fail() { echo "FAIL: $*"; exit 1; }
-
-# A fresh copy of the shipped file system, model 1 without its protocol: the
-# protocol's binding dialog would take the trim keys.
-fresh_fs() {
-  rm -rf "$1/filesystem"
-  cp -r "$SRC/filesystem" "$1/"
-  sed -i 's/^protocol=DEVO$/protocol=None/' "$1/filesystem/at9/models/model1.ini"
-}
+# line is taken as soon as it arrives. The run is a coprocess of the test,
+# fed line by line, so emu_at9 is started here directly.
+. "$(dirname "$0")/lib.bash" "$@"
+on_exit() { [ -n "${EMUP_PID:-}" ] && kill -9 $EMUP_PID 2>/dev/null; }
+FS="$WORK/filesystem/at9"
 
 start() {
-  coproc EMUP { exec timeout -k 2 30 "$EMU" --headless "$@" --data "$T" --script - 2>&1; }
+  coproc EMUP { exec timeout -k 2 30 "$EMU" --headless "$@" --data "$WORK" --script - 2>&1; }
 }
 send() { printf '%s\n' "$1" >&"${EMUP[1]}"; }
 # Reads console lines until one starts with $1; the line in $reply.
@@ -29,49 +19,50 @@ expect() {
   while IFS= read -r -t 5 reply <&"${EMUP[0]}"; do
     case $reply in "$1"*) return 0 ;; esac
   done
-  fail "no line starting with '$1'"
+  die "no line starting with '$1'"
 }
 field() { echo "$reply" | cut -d' ' -f$(( $1 + 1 )); }
-finish() {
+# Ends the input and waits for the run to end.
+end_input() {
   exec {EMUP[1]}>&-
   wait $EMUP_PID
   rc=$?
-  [ $rc -eq 0 ] || fail "exit code $rc at the end of the input"
+  [ $rc -eq 0 ] || die "exit code $rc at the end of the input"
 }
 
 # ---- manual clock: the driver raises the throttle step by step until it reads 0.
-fresh_fs "$T"
+# A fresh copy of the shipped file system, model 1 without its protocol: the
+# protocol's binding dialog would take the trim keys.
+no_protocol "$(shipped_fs "$WORK")"
 start --manual-clock
 send inputs
 expect "inputs:"
-[ "$(field 2)" = -10000 ] || fail "throttle does not start at the bottom: $reply"
+[ "$(field 2)" = -10000 ] || die "throttle does not start at the bottom: $reply"
 steps=0
 while [ "$(field 2)" -lt 0 ]; do
   send "key q"
   send inputs
   expect "inputs:"
   steps=$((steps + 1))
-  [ $steps -le 10 ] || fail "throttle never reached 0"
+  [ $steps -le 10 ] || die "throttle never reached 0"
 done
-[ $steps = 5 ] || fail "took $steps steps to raise the throttle to 0"
+[ $steps = 5 ] || die "took $steps steps to raise the throttle to 0"
 # No time has passed: the mixer has not seen the stick yet, however long the driver takes.
 sleep 0.5
 send channels
 expect "channels:"
-[ "$(field 3)" = -10000 ] || fail "time passed between lines: $reply"
+[ "$(field 3)" = -10000 ] || die "time passed between lines: $reply"
 send "wait 10"
 send channels
 expect "channels:"
-[ "$(field 3)" = 0 ] || fail "wait 10 did not run the mixer: $reply"
+[ "$(field 3)" = 0 ] || die "wait 10 did not run the mixer: $reply"
 send "key Shift+W"
-finish
-awk '/^\[trim/{t=0} /^src=LEFT_H$/{t=1} t && /^value=/{print}' "$T/filesystem/at9/models/model1.ini" |
-  grep -qx 'value=1,0,0' || fail "end of input did not save the trim"
-echo "ok: manual clock, driven step by step"
+end_input
+[ "$(left_h_trim "$FS")" = "value=1,0,0" ] || die "end of input did not save the trim"
+ok "manual clock, driven step by step"
 
 # ---- real clock: the firmware logs once a second while the driver sends nothing.
-rm -rf "$T/filesystem"
-FS="$T/filesystem/at9"
+rm -rf "$WORK/filesystem"
 mkdir -p "$FS/models"
 head -c 4096 /dev/zero > "$FS/datalog.bin"
 printf 'name=Logger\n[radio]\nprotocol=None\n[datalog]\nswitch=SW A1\nrate=1 sec\nsource=Timer1\n' > "$FS/models/model1.ini"
@@ -86,10 +77,10 @@ for i in 1 2 3; do
   send inputs
   expect "inputs:"
   ms=$(( ($(date +%s%N) - t0) / 1000000 ))
-  [ $ms -lt 500 ] || fail "answer $i took $ms ms"
+  [ $ms -lt 500 ] || die "answer $i took $ms ms"
 done
-finish
+end_input
 records=$(od -An -tx1 -v "$FS/datalog.bin" | tr -s ' ' '\n' | grep -c '^ff$')
-[ "$records" -ge 3 ] || fail "only $records records logged while the driver was silent"
-echo "ok: real clock, $records records logged between lines"
-echo PASS
+[ "$records" -ge 3 ] || die "only $records records logged while the driver was silent"
+ok "real clock, $records records logged between lines"
+finish

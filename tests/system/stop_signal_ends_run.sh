@@ -2,34 +2,25 @@
 # SIGTERM and SIGINT end a headless run within a second, on either clock and
 # wherever the run is (a long wait, a wait for the next line of standard
 # input), and act as the power key: a trim moved before the signal is saved.
-# A second signal ends a run at once.
-set -u
-EMU=$1
-SRC=$2
-T=$(mktemp -d)
+# A second signal ends a run at once. The runs are signalled while they go
+# on in the background, so emu_at9 is started here directly.
+. "$(dirname "$0")/lib.bash" "$@"
 watchdog=
-trap 'kill $watchdog 2>/dev/null; rm -rf "$T"' EXIT
-fail() { echo "FAIL: $*"; echo "--- output"; cat "$T/out" 2>/dev/null; exit 1; }
+on_exit() { kill $watchdog 2>/dev/null; }
+FS=$WORK/filesystem/at9
+OUT=$WORK/out.txt
 
 # A fresh copy of the shipped file system, model 1 without its protocol: the
 # protocol's binding dialog would take the trim keys.
-fresh_fs() {
-  rm -rf "$1/filesystem"
-  cp -r "$SRC/filesystem" "$1/"
-  sed -i 's/^protocol=DEVO$/protocol=None/' "$1/filesystem/at9/models/model1.ini"
-}
-
-trim_lh() {
-  awk '/^\[trim/{t=0} /^src=LEFT_H$/{t=1} t && /^value=/{print}' "$T/filesystem/at9/models/model1.ini"
-}
+fresh_fs() { no_protocol "$(shipped_fs "$WORK")"; }
 
 # Starts emu_at9 on a fresh data folder in the background with stdin from $1
 # and the other arguments; a watchdog kills it after 20 s. Sets pid.
 start_emu() {
   local input=$1
   shift
-  fresh_fs "$T"
-  "$EMU" --headless --data "$T" "$@" < "$input" > "$T/out" 2>&1 &
+  fresh_fs
+  "$EMU" --headless --data "$WORK" "$@" < "$input" > "$OUT" 2>&1 &
   pid=$!
   start_watchdog
 }
@@ -44,8 +35,8 @@ start_watchdog() {
 # checks that the run ended at once, cleanly, with the trim saved.
 #   stop_and_check SIGNAL WHAT
 stop_and_check() {
-  for _ in $(seq 100); do grep -q '^channels:' "$T/out" && break; sleep 0.1; done
-  grep -q '^channels:' "$T/out" || fail "run did not reach the key ($2)"
+  for _ in $(seq 100); do grep -q '^channels:' "$OUT" && break; sleep 0.1; done
+  grep -q '^channels:' "$OUT" || die "run did not reach the key ($2)" "$OUT"
   sleep 0.3
   local start=$(date +%s%N)
   kill -s "$1" $pid
@@ -53,27 +44,27 @@ stop_and_check() {
   local rc=$?
   local ms=$(( ($(date +%s%N) - start) / 1000000 ))
   kill $watchdog 2>/dev/null
-  [ $rc -eq 0 ] || fail "exit code $rc ($2)"
-  [ $ms -lt 1000 ] || fail "took $ms ms to end after SIG$1 ($2)"
-  [ "$(trim_lh)" = "value=1,0,0" ] || fail "trim not saved ($2): '$(trim_lh)'"
-  echo "ok: SIG$1 ended the run in $ms ms ($2)"
+  [ $rc -eq 0 ] || die "exit code $rc ($2)" "$OUT"
+  [ $ms -lt 1000 ] || die "took $ms ms to end after SIG$1 ($2)" "$OUT"
+  [ "$(left_h_trim "$FS")" = "value=1,0,0" ] || die "trim not saved ($2): '$(left_h_trim "$FS")'" "$OUT"
+  ok "SIG$1 ended the run in $ms ms ($2)"
 }
 
 # A long wait after the key, the script from a file.
-printf 'wait 300\nkey Shift+W\nchannels\nwait 100000000\n' > "$T/script"
+printf 'wait 300\nkey Shift+W\nchannels\nwait 100000000\n' > "$WORK/script"
 for sig in TERM INT; do
   for clock in --manual-clock ""; do
-    start_emu /dev/null $clock --script "$T/script"
+    start_emu /dev/null $clock --script "$WORK/script"
     stop_and_check $sig "a long wait ${clock:---real-clock}"
   done
 done
 
 # The script from standard input, whose next line never comes.
-mkfifo "$T/fifo"
+mkfifo "$WORK/fifo"
 for clock in --manual-clock ""; do
-  (printf 'wait 300\nkey Shift+W\nchannels\n'; exec sleep 20) > "$T/fifo" 2> /dev/null &
+  (printf 'wait 300\nkey Shift+W\nchannels\n'; exec sleep 20) > "$WORK/fifo" 2> /dev/null &
   writer=$!
-  start_emu "$T/fifo" $clock --script -
+  start_emu "$WORK/fifo" $clock --script -
   stop_and_check TERM "waiting for input ${clock:---real-clock}"
   kill $writer 2>/dev/null
   wait $writer 2>/dev/null
@@ -81,13 +72,13 @@ done
 
 # A second signal cuts a slow shutdown short (the shutdown tune holds the
 # real-clock shutdown for 700 ms).
-fresh_fs "$T"
-sed -i 's/^music_shutdown=.*/music_shutdown=1/' "$T/filesystem/at9/tx.ini"
-printf 'wait 100000000\n' > "$T/script"
-"$EMU" --headless --data "$T" --script "$T/script" > "$T/out" 2>&1 &
+fresh_fs
+sed -i 's/^music_shutdown=.*/music_shutdown=1/' "$FS/tx.ini"
+printf 'wait 100000000\n' > "$WORK/script"
+"$EMU" --headless --data "$WORK" --script "$WORK/script" > "$OUT" 2>&1 &
 pid=$!
 start_watchdog
-for _ in $(seq 100); do grep -q '^num data' "$T/out" && break; sleep 0.1; done
+for _ in $(seq 100); do grep -q '^num data' "$OUT" && break; sleep 0.1; done
 sleep 0.3
 start=$(date +%s%N)
 kill -TERM $pid
@@ -96,7 +87,7 @@ kill -TERM $pid
 wait $pid
 rc=$?
 ms=$(( ($(date +%s%N) - start) / 1000000 ))
-[ $rc -eq 143 ] || fail "second SIGTERM: exit code $rc, expected 143 (ended by the signal)"
-[ $ms -lt 500 ] || fail "second SIGTERM: took $ms ms"
-echo "ok: a second SIGTERM ended the shutdown at once ($ms ms)"
-echo PASS
+[ $rc -eq 143 ] || die "second SIGTERM: exit code $rc, expected 143 (ended by the signal)" "$OUT"
+[ $ms -lt 500 ] || die "second SIGTERM: took $ms ms" "$OUT"
+ok "a second SIGTERM ended the shutdown at once ($ms ms)"
+finish
