@@ -28,6 +28,17 @@
 
 namespace page_test {
 
+std::string no_binding(std::string model)
+{
+    const std::string key = "num_channels=4\n";
+    const size_t at = model.find(key);
+    if (at == std::string::npos) {
+        ADD_FAILURE() << "no_binding: no 'num_channels=4' line in the model";
+        return model;
+    }
+    return model.insert(at + key.size(), "fixed_id=123456\n");
+}
+
 namespace {
 constexpr u32 PASS_MS = 10;     // long enough for at least one event-loop pass
 constexpr u32 SPLASH_MAX_MS = 10000;

@@ -39,6 +39,11 @@ struct ScreenObject {
     std::string text;       // unescaped
 };
 
+// A model file's text with a fixed ID after its "num_channels=4" line, so the
+// model does not bind at power-on (the binding dialog would hold every button).
+// A file without that line is a test fault and fails the test.
+std::string no_binding(std::string model);
+
 class PageTest : public ::testing::Test {
 protected:
     void SetUp() override;

@@ -21,12 +21,6 @@ constexpr u8 SRC_SWA0 = 9;
 constexpr u8 SRC_SWA1 = 10;
 constexpr u8 SRC_INVERT = 0x80;
 
-std::string no_binding(std::string s)
-{
-    const std::string key = "num_channels=4\n";
-    return s.insert(s.find(key) + key.size(), "fixed_id=123456\n");
-}
-
 class Datalog : public PageTest {
 protected:
     void open()

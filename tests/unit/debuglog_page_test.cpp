@@ -13,12 +13,6 @@ using namespace page_test;
 
 namespace {
 
-std::string no_binding(std::string s)
-{
-    const std::string key = "num_channels=4\n";
-    return s.insert(s.find(key) + key.size(), "fixed_id=123456\n");
-}
-
 class Debuglog : public PageTest {
 protected:
     // Powers on, then empties the console ring and prints text into it.

@@ -21,12 +21,6 @@ using namespace page_test;
 namespace {
 
 // Model 1 with a fixed ID, so it does not bind at power-on.
-std::string no_binding(std::string s)
-{
-    const std::string key = "num_channels=4\n";
-    return s.insert(s.find(key) + key.size(), "fixed_id=123456\n");
-}
-
 class TimerPage : public PageTest {
 protected:
     void start_quiet()

@@ -14,12 +14,6 @@ using namespace page_test;
 
 namespace {
 
-std::string no_binding(std::string s)
-{
-    const std::string key = "num_channels=4\n";
-    return s.insert(s.find(key) + key.size(), "fixed_id=123456\n");
-}
-
 // Step codes of the switch types.
 constexpr u8 ONOFF = 191;
 constexpr u8 TOGGLE = 192;

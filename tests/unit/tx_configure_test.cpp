@@ -23,12 +23,6 @@ using testing::internal::GetCapturedStdout;
 
 namespace {
 
-std::string no_binding(std::string s)
-{
-    const std::string key = "num_channels=4\n";
-    return s.insert(s.find(key) + key.size(), "fixed_id=123456\n");
-}
-
 // The value selectors of the settings in focus order.
 enum Row {
     STICK_MODE = 1,
