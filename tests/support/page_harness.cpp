@@ -65,6 +65,7 @@ void PageTest::SetUp()
     char tmpl[] = "/tmp/corvantis_page_XXXXXX";
     ASSERT_TRUE(mkdtemp(tmpl));
     dir = tmpl;
+    started = false;
     std::string cmd = "cp -r '" + screen_test::source_dir() + "/filesystem' '" + dir + "/'";
     ASSERT_EQ(system(cmd.c_str()), 0);
 }
@@ -91,9 +92,7 @@ void PageTest::write_file(const std::string &path, const std::string &contents)
 
 std::string PageTest::read_file(const std::string &path) const
 {
-    std::ifstream f(started ? "filesystem/at9/" + path : fs_path(dir, path), std::ios::binary);
-    if (!f.good())
-        f.open(path, std::ios::binary);
+    std::ifstream f(fs_path(dir, path), std::ios::binary);
     std::stringstream ss;
     ss << f.rdbuf();
     return ss.str();

@@ -5,17 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "gui/bargraph.h"
-#include "gui/button.h"
-#include "gui/dialog.h"
 #include "gui/gui.h"
-#include "gui/gui_private.h"
-#include "gui/image.h"
-#include "gui/keyboard.h"
-#include "gui/label.h"
-#include "gui/scrollable.h"
-#include "gui/textselect.h"
-#include "misc.h"
 #include "pages/320x240x16/pages.h"
 
 namespace {
@@ -40,91 +30,18 @@ void append_escaped(char *out, int len, const char *text)
     out[n] = 0;
 }
 
-const char *kind_of(const guiObject_t *obj)
+void flag_names(u8 f, char *out, int len)
 {
-    switch (obj->Type) {
-    case Button: return "button";
-    case Label: return "label";
-    case Image: return "image";
-    case Dialog: return "dialog";
-    case XYGraph: return "xygraph";
-    case BarGraph: return "bargraph";
-    case TextSelect: return "textselect";
-    case Keyboard: return "keyboard";
-    case Scrollbar: return "scrollbar";
-    case Scrollable: return "scrollable";
-    case Rect: return "rect";
-    default: return "unknown";
+    static const struct { u8 bit; const char *name; } names[] = {
+        {GUI_OBJ_SELECTED, "selected"}, {GUI_OBJ_DISABLED, "disabled"}, {GUI_OBJ_MODAL, "modal"}};
+    out[0] = 0;
+    int n = 0;
+    for (const auto &nm : names) {
+        if (f & nm.bit)
+            n += snprintf(out + n, (size_t)(len - n), "%s%s", n ? "," : "", nm.name);
     }
-}
-
-void text_of(guiObject_t *obj, char *buf, int len)
-{
-    const char *t = "";
-    buf[0] = 0;
-    switch (obj->Type) {
-    case Label: {
-        guiLabel_t *l = (guiLabel_t *)obj;
-        t = l->strCallback ? l->strCallback(obj, l->cb_data) : (const char *)l->cb_data;
-        break;
-    }
-    case Button: {
-        guiButton_t *b = (guiButton_t *)obj;
-        if (b->strCallback)
-            t = b->strCallback(obj, b->cb_data);
-        break;
-    }
-    case TextSelect: {
-        guiTextSelect_t *sel = (guiTextSelect_t *)obj;
-        if (sel->ValueCB)
-            t = sel->ValueCB(obj, 0, sel->cb_data);
-        break;
-    }
-    case Dialog:
-        t = ((guiDialog_t *)obj)->title;
-        break;
-    case Image: {
-        guiImage_t *im = (guiImage_t *)obj;
-        snprintf(buf, (size_t)len, "%s@%d", im->file ? im->file : "", im->x_off);
-        return;
-    }
-    case BarGraph: {
-        guiBarGraph_t *g = (guiBarGraph_t *)obj;
-        snprintf(buf, (size_t)len, "%d", g->CallBack ? (int)g->CallBack(g->cb_data) : 0);
-        return;
-    }
-    case Keyboard:
-        t = ((guiKeyboard_t *)obj)->text;
-        break;
-    default:
-        break;
-    }
-    strlcpy(buf, t ? t : "", (size_t)len);
-}
-
-u8 flags_of(guiObject_t *obj)
-{
-    u8 f = 0;
-    if (obj == GUI_GetSelected())
-        f |= 1;
-    if ((obj->Type == TextSelect && !GUI_IsTextSelectEnabled((guiTextSelect_t *)obj)) ||
-        (obj->Type == Button && !(((guiButton_t *)obj)->flags & 1)))
-        f |= 2;
-    if (obj->flags & OBJFLAG_MODAL)
-        f |= 4;
-    return f;
-}
-
-// Visits the drawn objects in list order, a list's rows right after it.
-void walk(guiObject_t *head, void (*cb)(guiObject_t *obj, void *data), void *data)
-{
-    for (guiObject_t *o = head; o; o = o->next) {
-        if (o->flags & OBJFLAG_HIDDEN)
-            continue;
-        cb(o, data);
-        if (o->Type == Scrollable)
-            walk(((guiScrollable_t *)o)->head, cb, data);
-    }
+    if (!n)
+        snprintf(out, (size_t)len, "-");
 }
 
 struct LineSink {
@@ -136,20 +53,13 @@ void describe(guiObject_t *obj, void *data)
 {
     const LineSink *sink = (const LineSink *)data;
     char text[TEXT_LEN];
-    text_of(obj, text, sizeof(text));
-    char flags[32] = "";
-    const u8 f = flags_of(obj);
-    const char *names[] = {"selected", "disabled", "modal"};
-    for (int i = 0; i < 3; i++) {
-        if (f & (1 << i)) {
-            if (flags[0])
-                strcat(flags, ",");
-            strcat(flags, names[i]);
-        }
-    }
+    GUI_ObjectText(obj, text, sizeof(text));
+    char flags[32];
+    flag_names(GUI_ObjectFlags(obj), flags, sizeof(flags));
+    const struct guiBox box = GUI_ObjectArea(obj);
     char line[LINE_LEN];
-    snprintf(line, sizeof(line), "object: %s %d %d %d %d %s \"", kind_of(obj), obj->box.x, obj->box.y,
-             obj->box.width, obj->box.height, flags[0] ? flags : "-");
+    snprintf(line, sizeof(line), "object: %s %d %d %d %d %s \"", GUI_ObjectKind(obj), box.x, box.y, box.width,
+             box.height, flags);
     append_escaped(line, sizeof(line) - 1, text);
     strcat(line, "\"");
     sink->cb(line, sink->data);
@@ -169,5 +79,5 @@ void SCREEN_PageLine(char *buf, int len)
 void SCREEN_ObjectLines(void (*cb)(const char *line, void *data), void *data)
 {
     LineSink sink = {cb, data};
-    walk(objHEAD, describe, &sink);
+    GUI_WalkObjects(describe, &sink);
 }
