@@ -117,7 +117,6 @@ const guiWidget *gui_widget(const guiObject_t *obj)
     return obj->Type < NUM_GUITYPES ? widgets[obj->Type] : &no_widget;
 }
 
-
 // ---------------------------------------------------------------- helpers
 static bool is_visible_selectable(const guiObject_t *obj)
 {
