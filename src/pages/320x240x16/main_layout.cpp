@@ -24,14 +24,6 @@ constexpr const char *ELEM_NAMES[] = {"Small-box", "Big-box", "Toggle", "Bargrap
                                       "H-trim", "Model", "Battery", "TxPower"};
 static_assert(array_size(ELEM_NAMES) == ELEM_LAST);
 
-constexpr u32 MASK_LEFT = 0x0100;
-constexpr u32 MASK_RIGHT = 0x0200;
-constexpr u32 MASK_DOWN = 0x0400;
-constexpr u32 MASK_UP = 0x0800;
-constexpr u32 MASK_ENTER = 0x1000;
-constexpr u32 MASK_EXIT = 0x2000;
-constexpr u32 NAV_BUTTONS = 0x3F00;
-
 constexpr const char *DIALOG_TITLE = "Page Config";
 constexpr int NUM_BAR_SOURCES = NUM_CHANNELS;      // channels, then virtual channels
 constexpr int BAR_SOURCE_OFFSET = NUM_INPUTS;      // bar source + 27 = source number
@@ -291,17 +283,17 @@ u32 action_cb(u32 button, u32 flags, void *data)
     if (lp().selected_for_move < 0 || GUI_IsModal())
         return 0;
     const int step = (flags & BUTTON_LONGPRESS) ? 2 : 1;
-    if (button & MASK_LEFT)
+    if (button & PAGE_BUT_LEFT)
         xy_cb(&gui().x.header, -step, index_data(0));
-    else if (button & MASK_RIGHT)
+    else if (button & PAGE_BUT_RIGHT)
         xy_cb(&gui().x.header, step, index_data(0));
-    else if (button & MASK_UP)
+    else if (button & PAGE_BUT_UP)
         xy_cb(&gui().y.header, -step, index_data(1));
-    else if (button & MASK_DOWN)
+    else if (button & PAGE_BUT_DOWN)
         xy_cb(&gui().y.header, step, index_data(1));
-    else if ((button & MASK_ENTER) && (flags & BUTTON_PRESS))
+    else if ((button & PAGE_BUT_ENTER) && (flags & BUTTON_PRESS))
         show_config();
-    else if ((button & MASK_EXIT) && (flags & BUTTON_PRESS))
+    else if ((button & PAGE_BUT_EXIT) && (flags & BUTTON_PRESS))
         end_selection();
     return 1;
 }
@@ -639,8 +631,8 @@ void PAGE_MainLayoutInit(int page)
     lp().selected_for_move = -1;
     PAGE_SetModal(0);
     PAGE_RemoveAllObjects();
-    BUTTON_RegisterCallback(&action, NAV_BUTTONS, BUTTON_PRESS | BUTTON_LONGPRESS | BUTTON_PRIORITY, action_cb,
-                            nullptr);
+    BUTTON_RegisterCallback(&action, BUTTON_NAVIGATION_MASK, BUTTON_PRESS | BUTTON_LONGPRESS | BUTTON_PRIORITY,
+                            action_cb, nullptr);
 
     mainlayout_obj &g = gui();
     for (int i = 0; i < 5; i++) {

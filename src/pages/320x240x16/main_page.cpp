@@ -22,10 +22,6 @@
 
 // ---------------------------------------------------------------- constants
 namespace {
-constexpr u32 NAV_BUTTONS = 0x3F00;
-constexpr u32 BUT_ENTER = 0x1000;
-constexpr u32 BUT_EXIT = 0x2000;
-
 constexpr u16 MODEL_ICON_SIZE = 96;
 constexpr int NUM_TX_POWER = 8;
 constexpr int POWER_PICTURE_W = 48;
@@ -382,11 +378,11 @@ u32 _action_cb(u32 button, u32 flags, void *data)
         return 0;
     if (!(flags & BUTTON_RELEASE))
         return 1;
-    if ((button & BUT_ENTER) && (flags & BUTTON_HAD_LONGPRESS))
+    if ((button & PAGE_BUT_ENTER) && (flags & BUTTON_HAD_LONGPRESS))
         return 1;
-    if (button & BUT_ENTER) {
+    if (button & PAGE_BUT_ENTER) {
         PAGE_PushByID(PAGEID_MENU, 0);
-    } else if ((button & BUT_EXIT) && (flags & BUTTON_HAD_LONGPRESS)) {
+    } else if ((button & PAGE_BUT_EXIT) && (flags & BUTTON_HAD_LONGPRESS)) {
         for (u8 i = 0; i < NUM_TIMERS; i++)
             TIMER_Reset(i);
     } else if (!PAGE_QuickPage(button, flags, data)) {
@@ -404,7 +400,7 @@ void PAGE_MainInit(int page)
     memset(&mp(), 0, sizeof(mp()));
     PAGE_SetModal(0);
     PAGE_RemoveAllObjects();
-    BUTTON_RegisterCallback(&mp().action, NAV_BUTTONS,
+    BUTTON_RegisterCallback(&mp().action, BUTTON_NAVIGATION_MASK,
                             BUTTON_PRESS | BUTTON_RELEASE | BUTTON_LONGPRESS | BUTTON_PRIORITY, _action_cb,
                             nullptr);
     if (!has_model_element())

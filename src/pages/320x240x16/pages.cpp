@@ -7,6 +7,7 @@
 #include "buttons.h"
 #include "config/model.h"
 #include "gui/theme.h"
+#include "inputs.h"
 #include "misc.h"
 #include "pages/320x240x16/page_memory.h"
 #include "protocol/protocol.h"
@@ -14,11 +15,11 @@
 
 // ---------------------------------------------------------------- constants
 namespace {
-constexpr u32 BUT_LEFT = 0x0100;
-constexpr u32 BUT_RIGHT = 0x0200;
-constexpr u32 BUT_ENTER = 0x1000;
-constexpr u32 BUT_EXIT = 0x2000;
-constexpr u32 NAV_BUTTONS = 0x3F00;
+static_assert(PAGE_BUT_LEFT == 1u << (BUT_LEFT - 1) && PAGE_BUT_RIGHT == 1u << (BUT_RIGHT - 1) &&
+              PAGE_BUT_DOWN == 1u << (BUT_DOWN - 1) && PAGE_BUT_UP == 1u << (BUT_UP - 1) &&
+              PAGE_BUT_ENTER == 1u << (BUT_ENTER - 1) && PAGE_BUT_EXIT == 1u << (BUT_EXIT - 1));
+static_assert((PAGE_BUT_LEFT | PAGE_BUT_RIGHT | PAGE_BUT_DOWN | PAGE_BUT_UP | PAGE_BUT_ENTER | PAGE_BUT_EXIT) ==
+              BUTTON_NAVIGATION_MASK);
 constexpr int STACK_DEPTH = 6;
 constexpr u8 BOTH_MODES = 3;
 constexpr u8 ADVANCED_ONLY = 1;
@@ -104,7 +105,7 @@ const struct page &page_of(int id)
 unsigned default_button_action_cb(u32 button, unsigned flags, void *data)
 {
     (void)data;
-    if (GUI_GetRemappedButtons() || !(button & BUT_EXIT))
+    if (GUI_GetRemappedButtons() || !(button & PAGE_BUT_EXIT))
         return 0;
     if (flags & BUTTON_LONGPRESS) {
         page_stack = _page_stack;
@@ -117,7 +118,7 @@ unsigned default_button_action_cb(u32 button, unsigned flags, void *data)
 
 u32 page_change_cb(u32 buttons, u32 flags, void *data)
 {
-    if (cur_page == PAGEID_TELEMMON && (buttons & (BUT_ENTER | BUT_EXIT)))
+    if (cur_page == PAGEID_TELEMMON && (buttons & (PAGE_BUT_ENTER | PAGE_BUT_EXIT)))
         TELEMETRY_MuteAlarm();
     return ActionCB ? ActionCB(buttons, flags, data) : 0;
 }
@@ -162,7 +163,7 @@ void PAGE_Init(void)
             row.power_on();
     }
     PAGE_RemoveAllObjects();
-    BUTTON_RegisterCallback(&button_action, NAV_BUTTONS,
+    BUTTON_RegisterCallback(&button_action, BUTTON_NAVIGATION_MASK,
                             BUTTON_PRESS | BUTTON_RELEASE | BUTTON_LONGPRESS | BUTTON_PRIORITY,
                             page_change_cb, nullptr);
     PAGE_ChangeByID(PAGEID_SPLASH, 0);
@@ -362,9 +363,9 @@ int PAGE_QuickPage(u32 buttons, unsigned flags, void *data)
     (void)flags;
     (void)data;
     const u8 *slots = Model.pagecfg2.quickpage;
-    if (!(slots[0] || slots[1] || slots[2] || slots[3]) || !(buttons & (BUT_LEFT | BUT_RIGHT)))
+    if (!(slots[0] || slots[1] || slots[2] || slots[3]) || !(buttons & (PAGE_BUT_LEFT | PAGE_BUT_RIGHT)))
         return 0;
-    PAGE_ChangeQuick((buttons & BUT_RIGHT) ? 1 : -1);
+    PAGE_ChangeQuick((buttons & PAGE_BUT_RIGHT) ? 1 : -1);
     return 1;
 }
 

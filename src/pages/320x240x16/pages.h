@@ -47,6 +47,15 @@ enum PageID {
     PAGEID_LAST,
 };
 
+// The navigation buttons in a button event's mask (button b is bit b - 1);
+// all six together are BUTTON_NAVIGATION_MASK of buttons.h.
+#define PAGE_BUT_LEFT 0x0100u
+#define PAGE_BUT_RIGHT 0x0200u
+#define PAGE_BUT_DOWN 0x0400u
+#define PAGE_BUT_UP 0x0800u
+#define PAGE_BUT_ENTER 0x1000u
+#define PAGE_BUT_EXIT 0x2000u
+
 // Menu placement of a page: high nibble the menu, low bits the mixer modes
 // (1 advanced, 2 standard) in which it is listed.
 enum {
@@ -93,7 +102,6 @@ int PAGE_GetStartPage(void);
 int PAGE_IsValidQuickPage(int page);
 // Menu placement code of page (0 for pages in no menu).
 u8 PAGE_GetMenuCode(int page);
-// Low-priority event of the page shown.
 // Low-priority tick while the page is shown.
 void PAGE_Event(void);
 // Leaves and re-enters the range test before saving, so it restores the power.

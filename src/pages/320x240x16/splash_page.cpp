@@ -2,6 +2,7 @@
 // splash delay is over, a navigation button is used or the screen is touched.
 #include "pages/320x240x16/splash_page.h"
 
+#include "buttons.h"
 #include "config/tx.h"
 #include "gui/theme.h"
 #include "pages/320x240x16/page_memory.h"
@@ -12,7 +13,6 @@
 
 namespace {
 constexpr const char *SPLASH_FILE = "media/splash.pbm";
-constexpr u32 NAV_BUTTONS = 0x3F00;
 
 // Fixed on the first page tick after power-on; 0 until then.
 u32 deadline;
@@ -21,7 +21,7 @@ unsigned splash_action_cb(u32 button, unsigned flags, void *data)
 {
     (void)flags;
     (void)data;
-    if (!(button & NAV_BUTTONS))
+    if (!(button & BUTTON_NAVIGATION_MASK))
         return 0;
     PAGE_ChangeByID(PAGEID_MAIN, 0);
     return 1;

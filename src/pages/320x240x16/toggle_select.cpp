@@ -22,8 +22,6 @@ constexpr const char *toggle_files[NUM_FILES] = {"media/toggle0.pbm", "media/tog
                                                  "media/toggle3.pbm"};
 constexpr int MAX_ICONS_PER_FILE = 64;      // six bits of the icon index
 constexpr int GRID_COLUMNS = 7;
-constexpr u32 MASK_DOWN = 0x0400;
-constexpr u32 MASK_UP = 0x0800;
 constexpr u8 NO_ELEMENT = 0xFF;     // the page was entered without a toggle
 
 // ---------------------------------------------------------------- module state
@@ -242,7 +240,7 @@ u32 scroll_keys_cb(u32 buttons, u32 flags, void *data)
     if (!has_scrollbar() || GUI_IsModal() || GUI_GetRemappedButtons())
         return 0;
     const int k = grid_index(GUI_GetSelected());
-    const bool down = buttons & MASK_DOWN;
+    const bool down = buttons & PAGE_BUT_DOWN;
     const int pos = gui().scrollbar.cur_pos;
     const int rows = GUI_GetScrollbarNumItems(&gui().scrollbar);
     if (k < 0 || (down ? (k != grid_shown - 1 || pos + 1 >= rows) : (k != 0 || pos == 0)))
@@ -350,7 +348,7 @@ void PAGE_ToggleEditInit(int page)
     }
     tp().tglidx = (u8)page;
     memcpy(tp().tglicons, Model.pagecfg2.elem[page].extra, sizeof(tp().tglicons));
-    BUTTON_RegisterCallback(&scroll_action, MASK_UP | MASK_DOWN,
+    BUTTON_RegisterCallback(&scroll_action, PAGE_BUT_UP | PAGE_BUT_DOWN,
                             BUTTON_PRESS | BUTTON_RELEASE | BUTTON_LONGPRESS | BUTTON_PRIORITY, scroll_keys_cb,
                             nullptr);
     build_page(0);

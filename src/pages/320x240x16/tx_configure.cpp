@@ -36,8 +36,6 @@ constexpr u16 LABEL_W = 104;
 constexpr u16 LABEL_H = 16;
 constexpr u16 VALUE_X = 122;
 
-constexpr u32 BUT_ENTER_MASK = 1u << (BUT_ENTER - 1);
-constexpr u32 BUT_EXIT_MASK = 1u << (BUT_EXIT - 1);
 constexpr u8 VIBRATION_MOTOR = 0x01;      // bit of Transmitter.extra_hardware
 constexpr u16 RAW_MAX = 0xFFFF;           // the largest reading a calibration field holds
 
@@ -376,11 +374,11 @@ void track_extremes()
 unsigned _action_cb_calibrate(u32 button, unsigned flags, void *data)
 {
     (void)data;
-    if (!(button & (BUT_ENTER_MASK | BUT_EXIT_MASK)))
+    if (!(button & (PAGE_BUT_ENTER | PAGE_BUT_EXIT)))
         return 0;
     if (!(flags & BUTTON_RELEASE))
         return 1;
-    if (button & BUT_EXIT_MASK) {
+    if (button & PAGE_BUT_EXIT) {
         calibrate_state = calibrate_state == CALIB_DONE ? CALIB_FINISHED : CALIB_CANCELLED;
         return 1;
     }

@@ -12,7 +12,6 @@
 #include "version.h"
 
 namespace {
-constexpr u32 BUT_ENTER = 0x1000;
 constexpr const char *WEB_ADDRESS = "corvantis.org";
 
 char msg_text[sizeof(tempstring)];
@@ -56,7 +55,7 @@ void PAGE_USBInit(int page)
     (void)page;
     PAGE_SetModal(0);
     draw_page(0);
-    BUTTON_RegisterCallback(&pagemem.u.usb_page.action, BUT_ENTER, BUTTON_PRESS | BUTTON_RELEASE | BUTTON_PRIORITY,
+    BUTTON_RegisterCallback(&pagemem.u.usb_page.action, PAGE_BUT_ENTER, BUTTON_PRESS | BUTTON_RELEASE | BUTTON_PRIORITY,
                             usb_cb, nullptr);
 }
 
