@@ -595,6 +595,16 @@ void config_icon_cb(guiObject_t *obj, const void *data)
     (void)data;
     show_config();
 }
+
+// Name of box source src; channel sources are named by source_name.
+const char *box_source_name(char *str, int src, char *(*source_name)(char *, unsigned))
+{
+    if (src >= BOX_FIRST_TIMER && src < BOX_FIRST_TELEM)
+        return TIMER_Name(str, (u8)(src - BOX_FIRST_TIMER));
+    if (src >= BOX_FIRST_TELEM && src < BOX_FIRST_CHANNEL)
+        return TELEMETRY_Name(str, src - BOX_FIRST_TELEM + 1);
+    return source_name(str, src == 0 ? 0 : (unsigned)(src - BOX_SOURCE_OFFSET));
+}
 }  // namespace
 
 // ---------------------------------------------------------------- public functions
@@ -608,20 +618,12 @@ const char *GetElemName(int type)
 
 const char *GetBoxSource(char *str, int src)
 {
-    if (src >= BOX_FIRST_TIMER && src < BOX_FIRST_TELEM)
-        return TIMER_Name(str, (u8)(src - BOX_FIRST_TIMER));
-    if (src >= BOX_FIRST_TELEM && src < BOX_FIRST_CHANNEL)
-        return TELEMETRY_Name(str, src - BOX_FIRST_TELEM + 1);
-    return INPUT_SourceName(str, src == 0 ? 0 : (unsigned)(src - BOX_SOURCE_OFFSET));
+    return box_source_name(str, src, INPUT_SourceName);
 }
 
 const char *GetBoxSourceReal(char *str, int src)
 {
-    if (src >= BOX_FIRST_TIMER && src < BOX_FIRST_TELEM)
-        return TIMER_Name(str, (u8)(src - BOX_FIRST_TIMER));
-    if (src >= BOX_FIRST_TELEM && src < BOX_FIRST_CHANNEL)
-        return TELEMETRY_Name(str, src - BOX_FIRST_TELEM + 1);
-    return INPUT_SourceNameReal(str, src == 0 ? 0 : (unsigned)(src - BOX_SOURCE_OFFSET));
+    return box_source_name(str, src, INPUT_SourceNameReal);
 }
 
 void PAGE_MainLayoutInit(int page)
