@@ -4,8 +4,6 @@
 // is redrawn only when its style or its value changed.
 #include "pages/320x240x16/telemtest_page.h"
 
-#include <cstring>
-
 #include "gui/theme.h"
 #include "misc.h"
 #include "pages/320x240x16/page_memory.h"
@@ -116,25 +114,11 @@ const char *value_text(guiObject_t *obj, const void *data)
     return TELEMETRY_GetValueStr(gp().value_text[i], tp().layout[i].source);
 }
 
-// The stored reading of id in a telemetry record (GPS ids from its GPS part).
-s32 stored(const struct Telemetry &t, int id)
+// Takes each entry's value as the next tick compares it.
+void keep_values()
 {
-    switch (id) {
-    case TELEM_GPS_LAT: return t.gps.latitude;
-    case TELEM_GPS_LONG: return t.gps.longitude;
-    case TELEM_GPS_ALT: return t.gps.altitude;
-    case TELEM_GPS_SPEED: return (s32)t.gps.velocity;
-    case TELEM_GPS_TIME: return (s32)t.gps.time;
-    case TELEM_GPS_SATCOUNT: return t.gps.satcount;
-    case TELEM_GPS_HEADING: return t.gps.heading;
-    default: return id > 0 && id < TELEM_NUM_VALUES ? t.value[id] : 0;
-    }
-}
-
-void keep_copy()
-{
-    tp().telem.gps = Telemetry.gps;
-    memcpy(tp().telem.value, Telemetry.value, sizeof(tp().telem.value));
+    for (int i = 0; tp().layout[i].source; i++)
+        tp().shown[i] = TELEMETRY_GetValue(tp().layout[i].source);
 }
 }  // namespace
 
@@ -170,7 +154,7 @@ void PAGE_TelemtestInit(int page)
     for (int i = 0; l[i].source; i++)
         GUI_CreateLabelBox(&g.value[i], l[i].value.x, l[i].value.y, l[i].value.width, l[i].value.height,
                            &Display.font[NORMALBOXNEG_FONT], value_text, nullptr, (const void *)(uintptr_t)i);
-    keep_copy();
+    keep_values();
 }
 
 void PAGE_TelemtestEvent(void)
@@ -182,16 +166,17 @@ void PAGE_TelemtestEvent(void)
     const bool blink = tp().tick % BLINK_TICKS == 0;
     for (int i = 0; l[i].source; i++) {
         const int id = l[i].source;
+        const s32 now = TELEMETRY_GetValue(id);
         guiLabel_t *value = &gp().value[i];
         if ((blink && TELEMETRY_HasAlarm(id)) || !TELEMETRY_IsUpdated(id)) {
             GUI_SetLabelDesc(value, &Display.font[NORMALBOXNEG_FONT]);
-            continue;
+        } else {
+            GUI_SetLabelDesc(value, &Display.font[NORMALBOX_FONT]);
+            if (now != tp().shown[i])
+                GUI_Redraw(value);
         }
-        GUI_SetLabelDesc(value, &Display.font[NORMALBOX_FONT]);
-        if (stored(Telemetry, id) != stored(tp().telem, id))
-            GUI_Redraw(value);
+        tp().shown[i] = now;
     }
-    keep_copy();
 }
 
 void PAGE_ShowTelemetryAlarm(void)
