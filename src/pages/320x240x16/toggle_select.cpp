@@ -25,7 +25,8 @@ constexpr int GRID_COLUMNS = 7;
 constexpr u8 NO_ELEMENT = 0xFF;     // the page was entered without a toggle
 
 // ---------------------------------------------------------------- module state
-u32 count;                  // byte i: icons in strip i; worked out on first use
+u32 count;                  // byte i: icons in strip i
+bool counted;               // count is worked out (on first use, once per power-on)
 guiObject_t *grid_first;    // the first widget of the icon grid
 u8 edit_pos;                // the switch position being edited
 int grid_shown;             // icons in the grid
@@ -51,8 +52,9 @@ struct elem &element(void)
 
 void find_counts(void)
 {
-    if (count)
+    if (counted)
         return;
+    counted = true;
     for (int i = 0; i < NUM_FILES; i++) {
         u16 w, h;
         if (!LCD_ImageDimensions(toggle_files[i], &w, &h))
@@ -83,17 +85,9 @@ int get_next_icon(int idx)
     return (int)offset | file << 6;
 }
 
-int get_toggle_icon_count(void)
-{
-    int total = 0;
-    for (int i = 0; i < NUM_FILES; i++)
-        total += (int)icons_in(i);
-    return total;
-}
-
 int scroll_rows(void)
 {
-    return (get_toggle_icon_count() + GRID_COLUMNS - 1) / GRID_COLUMNS - 3;
+    return (TGLICO_Count() + GRID_COLUMNS - 1) / GRID_COLUMNS - 3;
 }
 
 bool has_scrollbar(void)
@@ -329,7 +323,10 @@ void TGLICO_Select(guiObject_t *obj, int idx)
 
 int TGLICO_Count(void)
 {
-    return get_toggle_icon_count();
+    int total = 0;
+    for (int i = 0; i < NUM_FILES; i++)
+        total += (int)icons_in(i);
+    return total;
 }
 
 void PAGE_ToggleEditInit(int page)
@@ -364,4 +361,5 @@ void PAGE_ToggleEditExit(void)
 void PAGE_ToggleEditPowerOn(void)
 {
     count = 0;
+    counted = false;
 }
