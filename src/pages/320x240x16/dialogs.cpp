@@ -155,14 +155,16 @@ void reset_timer_cb(u8 state, void *data)
 
 void build_binding_text()
 {
-    tfp_snprintf(tempstring, sizeof(tempstring), "%s",
-                 "Binding is in progress...\nMake sure model is on!\n\nPressing OK will NOT cancel binding "
-                 "procedure\nbut will allow full control of Tx.");
+    strlcpy(tempstring,
+            "Binding is in progress...\nMake sure model is on!\n\nPressing OK will NOT cancel binding "
+            "procedure\nbut will allow full control of Tx.",
+            sizeof(tempstring));
     const u32 left = PROTOCOL_Binding();
-    const size_t len = strlen(tempstring);
-    if (left != BIND_FOREVER && len <= sizeof(tempstring) - 1)
+    if (left != BIND_FOREVER) {
+        const size_t len = strlen(tempstring);
         tfp_snprintf(tempstring + len, (u32)(sizeof(tempstring) - len), "\n\nBinding will end in %d seconds...",
                      (int)(left / 1000));
+    }
 }
 }  // namespace
 
