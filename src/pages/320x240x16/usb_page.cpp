@@ -23,10 +23,9 @@ void draw_page(u8 enable)
     PAGE_ShowHeader(PAGE_GetName(PAGEID_USB));
     GUI_CreateLabelBox(&gp.headline, 60, 60, 200, 40, &Display.font[MODELNAME_FONT], nullptr, nullptr,
                        WEB_ADDRESS);
-    tfp_snprintf(tempstring, sizeof(tempstring), "%s\n%s\n\n%s... %s\n%s %s", "Corvantis FW version:",
+    tfp_snprintf(msg_text, sizeof(msg_text), "%s\n%s\n\n%s... %s\n%s %s", "Corvantis FW version:",
                  CorvantisVersion, "USB Filesystem is currently ", enable ? "On" : "Off",
                  "Press 'Ent' to turn USB Filesystem", enable ? "Off" : "On");
-    strlcpy(msg_text, tempstring, sizeof(msg_text));
     GUI_CreateLabelBox(&gp.msg, 34, 120, 252, 120, &Display.font[DEFAULT_FONT], nullptr, nullptr, msg_text);
 }
 
