@@ -91,12 +91,25 @@ u64 unsafe_set()
     return PROTOCOL_CheckSafe() & safety_enabled;
 }
 
+// The unsafe entries the dialog lists: the first MAX_SAFETY_LINES of them.
+u64 listed_entries(u64 unsafe)
+{
+    u64 listed = 0;
+    for (int i = 0, count = 0; i < SAFETY_SOURCES && count < MAX_SAFETY_LINES; i++) {
+        if (unsafe & (1ULL << i)) {
+            listed |= 1ULL << i;
+            count++;
+        }
+    }
+    return listed;
+}
+
 void build_safety_text(u64 unsafe)
 {
     tempstring[0] = 0;
-    int count = 0;
-    for (int i = 0; i < SAFETY_SOURCES && count < MAX_SAFETY_LINES; i++) {
-        if (!(unsafe & (1ULL << i)))
+    const u64 listed = listed_entries(unsafe);
+    for (int i = 0; i < SAFETY_SOURCES; i++) {
+        if (!(listed & (1ULL << i)))
             continue;
         const int src = safety_source(i);
         char name[40];
@@ -104,7 +117,6 @@ void build_safety_text(u64 unsafe)
         const size_t len = strlen(tempstring);
         tfp_snprintf(tempstring + len, (u32)(sizeof(tempstring) - len), "%s is %d%%, safe value = %d%%\n", name,
                      (int)safety_value_pct(src), safe_value_pct(Model.safety[i]));
-        count++;
     }
 }
 
@@ -120,14 +132,8 @@ void safety_ok_cb(u8 state, void *data)
     (void)data;
     dialog = nullptr;
     dialog_kind = DLG_NONE;
-    // The pilot overrides the sources listed, in the order of the text.
-    u64 unsafe = unsafe_set();
-    for (int i = 0, count = 0; i < SAFETY_SOURCES && count < MAX_SAFETY_LINES; i++) {
-        if (unsafe & (1ULL << i)) {
-            safety_enabled &= ~(1ULL << i);
-            count++;
-        }
-    }
+    // The pilot overrides the sources listed.
+    safety_enabled &= ~listed_entries(unsafe_set());
     if (!unsafe_set())
         confirm_safety();
 }
