@@ -352,8 +352,10 @@ void PAGE_ChangeQuick(int dir)
             break;
         }
     }
+    // The cycle is the main page (0), then the slots (1 .. NUM_QUICKPAGES).
+    constexpr int CYCLE = NUM_QUICKPAGES + 1;
     do {
-        q = dir > 0 ? (q + 1) % 5 : (q + 4) % 5;
+        q = dir > 0 ? (q + 1) % CYCLE : (q + CYCLE - 1) % CYCLE;
     } while (q != 0 && !(slots[q - 1] != 0 && PAGE_IsValidQuickPage(slots[q - 1])));
     PAGE_ChangeByID(q == 0 ? PAGEID_MAIN : (PageID)slots[q - 1], 0);
 }
@@ -362,8 +364,10 @@ int PAGE_QuickPage(u32 buttons, unsigned flags, void *data)
 {
     (void)flags;
     (void)data;
-    const u8 *slots = Model.pagecfg2.quickpage;
-    if (!(slots[0] || slots[1] || slots[2] || slots[3]) || !(buttons & (PAGE_BUT_LEFT | PAGE_BUT_RIGHT)))
+    bool any_set = false;
+    for (u8 slot : Model.pagecfg2.quickpage)
+        any_set = any_set || slot != 0;
+    if (!any_set || !(buttons & (PAGE_BUT_LEFT | PAGE_BUT_RIGHT)))
         return 0;
     PAGE_ChangeQuick((buttons & PAGE_BUT_RIGHT) ? 1 : -1);
     return 1;
