@@ -212,6 +212,25 @@ void start_thread()
     thread_running = true;
 }
 
+// The end of an idle wait: a tick running now finishes before the main thread goes on.
+void leave_idle()
+{
+    for (;;) {
+        int expect = MAIN_IDLE;
+        if (main_state.compare_exchange_weak(expect, MAIN_RUNNING))
+            break;
+        sched_yield();
+    }
+}
+
+// Takes what the ticks counted on the event counter.
+void drain_wake_fd()
+{
+    u64 count;
+    while (read(wake_fd, &count, sizeof(count)) > 0) {
+    }
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- public functions
@@ -373,13 +392,7 @@ void CLOCK_SleepUntilReady(u32 max_ms)
         timespec rel = {(time_t)(left / 1000000000LL), (long)(left % 1000000000LL)};
         syscall(SYS_futex, &wake_seq, FUTEX_WAIT_PRIVATE, seq, &rel, nullptr, 0);
     }
-    // A tick running now finishes before the main thread goes on.
-    for (;;) {
-        int expect = MAIN_IDLE;
-        if (main_state.compare_exchange_weak(expect, MAIN_RUNNING))
-            break;
-        sched_yield();
-    }
+    leave_idle();
 }
 
 void CLOCK_WaitFd(int fd, u32 max_ms)
@@ -402,12 +415,7 @@ void CLOCK_WaitFd(int fd, u32 max_ms)
         if (r != 0 && !(r < 0 && errno == EINTR))
             break;
     }
-    for (;;) {
-        int expect = MAIN_IDLE;
-        if (main_state.compare_exchange_weak(expect, MAIN_RUNNING))
-            break;
-        sched_yield();
-    }
+    leave_idle();
 }
 
 void CLOCK_SleepUntilReadyOrFd(int fd, u32 max_ms)
@@ -418,9 +426,7 @@ void CLOCK_SleepUntilReadyOrFd(int fd, u32 max_ms)
     }
     timespec end = now_monotonic();
     add_ns(end, (long)max_ms * NSEC_PER_MSEC);
-    u64 drained;
-    while (read(wake_fd, &drained, sizeof(drained)) > 0) {
-    }
+    drain_wake_fd();
     main_state.store(MAIN_IDLE);
     // Announce the wait before looking at the flags: a tick that raises one
     // afterwards sees the announcement and bumps the counter.
@@ -437,18 +443,11 @@ void CLOCK_SleepUntilReadyOrFd(int fd, u32 max_ms)
             break;
         if (r > 0 && p[0].revents)
             break;
-        if (r > 0 && p[1].revents) {
-            while (read(wake_fd, &drained, sizeof(drained)) > 0) {
-            }
-        }
+        if (r > 0 && p[1].revents)
+            drain_wake_fd();
     }
     fd_waiting.store(false);
-    for (;;) {
-        int expect = MAIN_IDLE;
-        if (main_state.compare_exchange_weak(expect, MAIN_RUNNING))
-            break;
-        sched_yield();
-    }
+    leave_idle();
 }
 
 struct ClockStats CLOCK_GetStats(void)
