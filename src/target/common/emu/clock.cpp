@@ -231,6 +231,22 @@ void drain_wake_fd()
     }
 }
 
+// Either clock from its start: no timer thread, no tick flags, no timers or
+// protocol callback, and no figures.
+void reset_clock(bool manual)
+{
+    CLOCK_Stop();
+    manual_clock = manual;
+    manual_ms = 0;
+    in_tick = false;
+    priority_ready = 0;
+    timer_enable = 0;
+    timer_callback = nullptr;
+    for (auto &t : msec_cbtime)
+        t = 0;
+    stats = ClockStats{};
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- public functions
@@ -322,27 +338,12 @@ void ALARMhandler(void)
 
 void CLOCK_UseManualClock(void)
 {
-    CLOCK_Stop();
-    manual_clock = true;
-    manual_ms = 0;
-    in_tick = false;
-    priority_ready = 0;
-    timer_enable = 0;
-    timer_callback = nullptr;
-    for (auto &t : msec_cbtime)
-        t = 0;
-    stats = ClockStats{};
+    reset_clock(true);
 }
 
 void CLOCK_UseRealClock(void)
 {
-    CLOCK_Stop();
-    manual_clock = false;
-    in_tick = false;
-    priority_ready = 0;
-    timer_enable = 0;
-    timer_callback = nullptr;
-    stats = ClockStats{};
+    reset_clock(false);
 }
 
 bool CLOCK_IsManual(void)
