@@ -4,6 +4,8 @@
 // is redrawn only when its style or its value changed.
 #include "pages/320x240x16/telemtest_page.h"
 
+#include <cstring>
+
 #include "gui/theme.h"
 #include "misc.h"
 #include "pages/320x240x16/page_memory.h"
@@ -114,11 +116,10 @@ const char *value_text(guiObject_t *obj, const void *data)
     return TELEMETRY_GetValueStr(gp().value_text[i], tp().layout[i].source);
 }
 
-// Takes each entry's value as the next tick compares it.
-void keep_values()
+void keep_copy()
 {
-    for (int i = 0; tp().layout[i].source; i++)
-        tp().shown[i] = TELEMETRY_GetValue(tp().layout[i].source);
+    tp().telem.gps = Telemetry.gps;
+    memcpy(tp().telem.value, Telemetry.value, sizeof(tp().telem.value));
 }
 }  // namespace
 
@@ -154,7 +155,7 @@ void PAGE_TelemtestInit(int page)
     for (int i = 0; l[i].source; i++)
         GUI_CreateLabelBox(&g.value[i], l[i].value.x, l[i].value.y, l[i].value.width, l[i].value.height,
                            &Display.font[NORMALBOXNEG_FONT], value_text, nullptr, (const void *)(uintptr_t)i);
-    keep_values();
+    keep_copy();
 }
 
 void PAGE_TelemtestEvent(void)
@@ -166,17 +167,16 @@ void PAGE_TelemtestEvent(void)
     const bool blink = tp().tick % BLINK_TICKS == 0;
     for (int i = 0; l[i].source; i++) {
         const int id = l[i].source;
-        const s32 now = TELEMETRY_GetValue(id);
         guiLabel_t *value = &gp().value[i];
         if ((blink && TELEMETRY_HasAlarm(id)) || !TELEMETRY_IsUpdated(id)) {
             GUI_SetLabelDesc(value, &Display.font[NORMALBOXNEG_FONT]);
-        } else {
-            GUI_SetLabelDesc(value, &Display.font[NORMALBOX_FONT]);
-            if (now != tp().shown[i])
-                GUI_Redraw(value);
+            continue;
         }
-        tp().shown[i] = now;
+        GUI_SetLabelDesc(value, &Display.font[NORMALBOX_FONT]);
+        if (TELEMETRY_StoredValue(&Telemetry, id) != TELEMETRY_StoredValue(&tp().telem, id))
+            GUI_Redraw(value);
     }
+    keep_copy();
 }
 
 void PAGE_ShowTelemetryAlarm(void)

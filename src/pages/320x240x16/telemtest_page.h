@@ -28,7 +28,7 @@ struct telem_layout {
 struct telemtest_page {
     const struct telem_layout *layout;  // the layout shown, or none without telemetry
     u32 tick;                           // page ticks counted since entering
-    s32 shown[TELEMTEST_MAX_ITEMS];     // each entry's value at the last tick
+    struct Telemetry telem;             // the values last drawn
 };
 
 struct telemtest_obj {
