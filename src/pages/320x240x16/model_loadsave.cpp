@@ -182,9 +182,12 @@ int row_icon(int row)
         strlcpy(icon, NO_ICON_FILE, sizeof(mp().iconstr));
         return 0;
     }
-    if (number == CONFIG_GetCurrentModel() && Model.icon[0])
+    // The current model's own icon is already checked for its file.
+    if (number == CONFIG_GetCurrentModel() && Model.icon[0]) {
         strlcpy(icon, CONFIG_GetCurrentIcon(), sizeof(mp().iconstr));
-    else if (!icon[0])
+        return 0;
+    }
+    if (!icon[0])
         strlcpy(icon, CONFIG_GetIcon(mp().modeltype), sizeof(mp().iconstr));
     if (!fexists(icon))
         strlcpy(icon, NO_ICON_FILE, sizeof(mp().iconstr));
@@ -326,7 +329,6 @@ int count_rows()
         total = CONFIG_CountFiles(TEMPLATE_DIR, ".ini", MAX_ROWS);
         break;
     case LOAD_ICON: {
-        strlcpy(mp().iconstr, CONFIG_GetIcon(Model.type), sizeof(mp().iconstr));
         const int icons = CONFIG_CountFiles(ICON_DIR, ".pbm", MAX_ROWS - 1);
         total = 1 + (icons > 0 ? icons : 0);
         if (strlen(Model.icon) > ICON_PREFIX_LEN) {
