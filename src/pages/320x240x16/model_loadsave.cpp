@@ -4,7 +4,6 @@
 #include "pages/320x240x16/model_loadsave.h"
 
 #include <cstring>
-#include <strings.h>
 
 #include "config/model.h"
 #include "config/model_library.h"
@@ -75,17 +74,6 @@ int count_models()
         n++;
     }
     return n;
-}
-
-// Index of the file of dir whose name starts like name (first len characters, any case), or -1.
-int find_index(const char *dir, const char *ext, const char *name, size_t len)
-{
-    char entry[FILE_NAME_LEN];
-    for (int i = 0; CONFIG_FindFile(dir, ext, i, entry); i++) {
-        if (strncasecmp(entry, name, len) == 0)
-            return i;
-    }
-    return -1;
 }
 
 // "%d: name" of a file with its "name" or "template" key, "%d: NONE" without one.
@@ -332,7 +320,7 @@ int count_rows()
         const int icons = CONFIG_CountFiles(ICON_DIR, ".pbm", MAX_ROWS - 1);
         total = 1 + (icons > 0 ? icons : 0);
         if (strlen(Model.icon) > ICON_PREFIX_LEN) {
-            const int i = find_index(ICON_DIR, ".pbm", Model.icon + ICON_PREFIX_LEN, FILE_NAME_LEN);
+            const int i = CONFIG_FindFileIndex(ICON_DIR, ".pbm", Model.icon + ICON_PREFIX_LEN, FILE_NAME_LEN);
             selected = i >= 0 ? i + 1 : 0;
         }
         break;
@@ -343,7 +331,7 @@ int count_rows()
         total = layout_files + count_models();
         if (total > MAX_ROWS)
             total = MAX_ROWS;
-        const int i = find_index(LAYOUT_DIR, ".ini", "default.ini", sizeof("default.ini"));
+        const int i = CONFIG_FindFileIndex(LAYOUT_DIR, ".ini", "default.ini", sizeof("default.ini"));
         selected = i >= 0 ? i : 0;
         break;
     }
