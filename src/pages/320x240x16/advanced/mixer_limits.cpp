@@ -32,8 +32,6 @@ struct Limit origin_limit;
 struct Limit *limit;
 u8 channel;
 char text[24];
-char scaleneg_label[8];
-char scalepos_label[8];
 
 struct advlimit_obj &gp()
 {
@@ -228,8 +226,8 @@ const RowDesc rows[LIMIT_ROWS] = {
     {"Safe Val", safeval_cb, nullptr},
     {"Min Limit", min_cb, nullptr},
     {"Max Limit", max_cb, nullptr},
-    {scaleneg_label, scaleneg_cb, nullptr},
-    {scalepos_label, scalepos_cb, nullptr},
+    {"Scale-", scaleneg_cb, nullptr},
+    {"Scale+", scalepos_cb, nullptr},
     {"Subtrim", subtrim_cb, nullptr},
     {"Speed", speed_cb, nullptr},
 };
@@ -245,8 +243,6 @@ void PAGE_EditLimitsInit(int ch)
     channel = (u8)ch;
     limit = MIXER_GetLimit(channel);
     origin_limit = *limit;
-    tfp_snprintf(scaleneg_label, sizeof(scaleneg_label), "Scale%s", "-");
-    tfp_snprintf(scalepos_label, sizeof(scalepos_label), "Scale%s", "+");
 
     GUI_CreateLabelBox(&gp().title, 40, 10, 0, 0, &Display.font[TITLE_FONT], MIXPAGE_ChanNameProtoCB, nullptr,
                        (const void *)(uintptr_t)channel);

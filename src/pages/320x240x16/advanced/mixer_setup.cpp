@@ -23,7 +23,6 @@ constexpr s32 FULL = 10000;
 // The editor shows a session opened by the channel list.
 bool ready;
 char text[32];
-char scale_text[8];
 
 const char *const mux_names[MUX_LAST] = {"replace", "mult", "add", "max", "min", "delay"};
 
@@ -521,7 +520,7 @@ void build_simple()
     label(&gp().curvelbl, 4, 100, "Curve");
     GUI_CreateTextSelect(&gp().curve[0], 56, 100, TEXTSELECT_96, curve_press_cb, curve_cb, mixer);
     create_preview(&gp().graph[0], 176, 55, 120, 150, mixer);
-    label(&gp().scalelbl, 4, 140, scale_text);
+    label(&gp().scalelbl, 4, 140, "Scale");
     GUI_CreateTextSelect(&gp().scale[0], 56, 140, TEXTSELECT_96, nullptr, set_number100_cb, &mixer->scalar);
     label(&gp().offsetlbl, 4, 180, "Offset");
     GUI_CreateTextSelect(&gp().offset, 56, 180, TEXTSELECT_96, nullptr, set_number100_cb, &mixer->offset);
@@ -549,7 +548,7 @@ void build_expo()
             GUI_CreateLabelBox(&gp().linked[i - 1], col[i], 96, 96, 16, &Display.font[DEFAULT_FONT], nullptr,
                                nullptr, "Linked");
     }
-    label(&gp().scalelbl, 4, 122, scale_text);
+    label(&gp().scalelbl, 4, 122, "Scale");
     GUI_CreateTextSelect(&gp().scale[0], 36, 120, TEXTSELECT_64, nullptr, set_number100_cb, &m.mixer[0].scalar);
     for (unsigned i = 1; i <= 2; i++)
         GUI_CreateTextSelect(&gp().scale[i], col[i], 120, TEXTSELECT_96, nullptr, set_number100_cb,
@@ -573,7 +572,7 @@ void build_complex_lower()
     source_select(56, 98, TEXTSELECT_96, mixer);
     label(&gp().curvelbl, 4, 122, "Curve");
     GUI_CreateTextSelect(&gp().curve[0], 56, 122, TEXTSELECT_96, curve_press_cb, curve_cb, mixer);
-    label(&gp().scalelbl, 4, 156, scale_text);
+    label(&gp().scalelbl, 4, 156, "Scale");
     GUI_CreateTextSelect(&gp().scale[0], 56, 156, TEXTSELECT_96, nullptr, set_number100_cb, &mixer->scalar);
     label(&gp().offsetlbl, 4, 180, "Offset");
     GUI_CreateTextSelect(&gp().offset, 56, 180, TEXTSELECT_96, nullptr, set_number100_cb, &mixer->offset);
@@ -617,7 +616,6 @@ void MIXPAGE_ChangeTemplate(int show_header)
         GUI_RemoveHierObjects(m->firstObj);
     }
     m->firstObj = nullptr;
-    tfp_snprintf(scale_text, sizeof(scale_text), "Scale%s", "");
     switch (m->cur_template) {
     case MIXERTEMPLATE_SIMPLE:
         build_simple();
