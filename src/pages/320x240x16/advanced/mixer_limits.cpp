@@ -38,17 +38,6 @@ struct advlimit_obj &gp()
     return gui_objs.u.advlimit;
 }
 
-// The stepping rule, applied only when a step is asked for.
-int step(int value, int min, int max, int dir, bool *changed = nullptr)
-{
-    int c = 0;
-    if (dir)
-        value = GUI_TextSelectHelper(value, min, max, dir, 1, 5, &c);
-    if (changed)
-        *changed = c != 0;
-    return value;
-}
-
 const char *number(int v)
 {
     tfp_snprintf(text, sizeof(text), "%d", v);
@@ -96,7 +85,7 @@ const char *failsafe_cb(guiObject_t *, int dir, void *)
 {
     if (!(limit->flags & CH_FAILSAFE_EN))
         return "Off";
-    limit->failsafe = (s8)step(limit->failsafe, -125, 125, dir);
+    limit->failsafe = (s8)MIXPAGE_Step(limit->failsafe, -125, 125, dir, 5, nullptr);
     return number(limit->failsafe);
 }
 
@@ -149,20 +138,20 @@ const char *safeval_cb(guiObject_t *, int dir, void *)
 {
     if (!has_safety())
         return "0";
-    limit->safetyval = (s16)step(limit->safetyval, -150, 150, dir);
+    limit->safetyval = (s16)MIXPAGE_Step(limit->safetyval, -150, 150, dir, 5, nullptr);
     return number(limit->safetyval);
 }
 
 // The low end point is kept as a positive number and shown as the negative one.
 const char *min_cb(guiObject_t *, int dir, void *)
 {
-    limit->min = (u8)-step(-(int)limit->min, -250, 0, dir);
+    limit->min = (u8)-MIXPAGE_Step(-(int)limit->min, -250, 0, dir, 5, nullptr);
     return number(-(int)limit->min);
 }
 
 const char *max_cb(guiObject_t *, int dir, void *)
 {
-    limit->max = (u8)step(limit->max, 0, 250, dir);
+    limit->max = (u8)MIXPAGE_Step(limit->max, 0, 250, dir, 5, nullptr);
     return number(limit->max);
 }
 
@@ -171,7 +160,7 @@ const char *scaleneg_cb(guiObject_t *, int dir, void *)
 {
     int v = limit->servoscale_neg ? limit->servoscale_neg : limit->servoscale;
     bool changed;
-    v = step(v, 1, 250, dir, &changed);
+    v = MIXPAGE_Step(v, 1, 250, dir, 5, &changed);
     if (changed)
         limit->servoscale_neg = (u8)(v == limit->servoscale ? 0 : v);
     return number(v);
@@ -180,7 +169,7 @@ const char *scaleneg_cb(guiObject_t *, int dir, void *)
 const char *scalepos_cb(guiObject_t *, int dir, void *)
 {
     bool changed;
-    limit->servoscale = (u8)step(limit->servoscale, 1, 250, dir, &changed);
+    limit->servoscale = (u8)MIXPAGE_Step(limit->servoscale, 1, 250, dir, 5, &changed);
     if (changed && !limit->servoscale_neg)
         GUI_Redraw(&gp().value[ROW_SCALENEG]);
     return number(limit->servoscale);
@@ -188,7 +177,7 @@ const char *scalepos_cb(guiObject_t *, int dir, void *)
 
 const char *subtrim_cb(guiObject_t *, int dir, void *)
 {
-    limit->subtrim = (s16)step(limit->subtrim, -500, 500, dir);
+    limit->subtrim = (s16)MIXPAGE_Step(limit->subtrim, -500, 500, dir, 5, nullptr);
     const int v = limit->subtrim;
     const int a = v < 0 ? -v : v;
     tfp_snprintf(text, sizeof(text), "%s%d.%d", v < 0 ? "-" : "", a / 10, a % 10);
@@ -197,7 +186,7 @@ const char *subtrim_cb(guiObject_t *, int dir, void *)
 
 const char *speed_cb(guiObject_t *, int dir, void *)
 {
-    limit->speed = (u8)step(limit->speed, 0, 250, dir);
+    limit->speed = (u8)MIXPAGE_Step(limit->speed, 0, 250, dir, 5, nullptr);
     return number(limit->speed);
 }
 

@@ -46,17 +46,6 @@ bool is_cyclic(unsigned tmpl)
     return tmpl >= MIXERTEMPLATE_CYC1 && tmpl <= MIXERTEMPLATE_CYC3;
 }
 
-// The stepping rule, applied only when a step is asked for: drawing never changes a value.
-int step(int value, int min, int max, int dir, int shortstep, int longstep, bool *changed)
-{
-    int c = 0;
-    if (dir)
-        value = GUI_TextSelectHelper(value, min, max, dir, shortstep, longstep, &c);
-    if (changed)
-        *changed = c != 0;
-    return value;
-}
-
 // A source or switch byte without a source loses its inversion bit too.
 u8 tidy_source(unsigned src)
 {
@@ -195,7 +184,7 @@ const char *template_cb(guiObject_t *, int dir, void *)
 {
     const int max = Model.type == MODELTYPE_HELI ? MIXERTEMPLATE_CYC3 : MIXERTEMPLATE_COMPLEX;
     bool changed;
-    const int t = step(mp().cur_template, 0, max, dir, 1, 1, &changed);
+    const int t = MIXPAGE_Step(mp().cur_template, 0, max, dir, 1, &changed);
     if (changed) {
         mp().cur_template = (enum TemplateType)t;
         MIXPAGE_ChangeTemplate(0);
@@ -283,7 +272,7 @@ const char *curve_cb(guiObject_t *obj, int dir, void *data)
     if (!GUI_IsTextSelectEnabled((guiTextSelect_t *)obj))
         return "Linked";
     bool changed;
-    const int type = step((int)CURVE_TYPE(&mixer->curve), 0, CURVE_13POINT, dir, 1, 1, &changed);
+    const int type = MIXPAGE_Step((int)CURVE_TYPE(&mixer->curve), 0, CURVE_13POINT, dir, 1, &changed);
     if (changed) {
         mixer->curve.type = (mixer->curve.type & CURVE_SMOOTHING) | (u32)type;
         mixers_changed();
@@ -301,7 +290,7 @@ const char *set_number100_cb(guiObject_t *, int dir, void *data)
 {
     s8 *value = (s8 *)data;
     bool changed;
-    *value = (s8)step(*value, -125, 125, dir, 1, 5, &changed);
+    *value = (s8)MIXPAGE_Step(*value, -125, 125, dir, 5, &changed);
     if (changed)
         MIXPAGE_RedrawGraphs();
     tfp_snprintf(text, sizeof(text), "%d", *value);
@@ -315,7 +304,7 @@ const char *mux_cb(guiObject_t *, int dir, void *)
     unsigned mux = MIXER_MUX(mixer);
     if (mux >= MUX_LAST)
         mux = MUX_REPLACE;
-    mux = (unsigned)step((int)mux, 0, MUX_LAST - 1, dir, 1, 1, &changed);
+    mux = (unsigned)MIXPAGE_Step((int)mux, 0, MUX_LAST - 1, dir, 1, &changed);
     if (changed) {
         mixer->flags = (u8)((mixer->flags & ~0x0f) | mux);
         MIXPAGE_RedrawGraphs();
@@ -328,7 +317,7 @@ const char *nummix_cb(guiObject_t *, int dir, void *)
     struct mixer_page &m = mp();
     bool changed;
     const int old = m.num_complex_mixers;
-    const int n = step(old, (int)cur_index() + 1, MIXPAGE_WORK_MIXERS, dir, 1, 1, &changed);
+    const int n = MIXPAGE_Step(old, (int)cur_index() + 1, MIXPAGE_WORK_MIXERS, dir, 1, &changed);
     if (changed) {
         // A mixer added at the end needs a source to count as used.
         if (n > old)
@@ -347,7 +336,7 @@ void build_complex_lower();
 const char *page_cb(guiObject_t *, int dir, void *)
 {
     bool changed;
-    const int n = step((int)cur_index() + 1, 1, mp().num_mixers ? mp().num_mixers : 1, dir, 1, 1, &changed);
+    const int n = MIXPAGE_Step((int)cur_index() + 1, 1, mp().num_mixers ? mp().num_mixers : 1, dir, 1, &changed);
     if (changed) {
         mp().cur_mixer = &mp().mixer[n - 1];
         build_complex_lower();
