@@ -51,7 +51,8 @@ const char HELP[] =
     "  --model N          start with model N (1..255) as if tx.ini named it; tx.ini is left as it is\n"
     "  --script FILE      (headless) run a script of commands, one a line: key K, down K, up K,\n"
     "                     wait MS, screenshot FILE, channels, inputs, page, objects, touch X Y,\n"
-    "                     touch-down X Y, touch-up, power-off\n"
+    "                     touch-down X Y, touch-up, telemetry ID VALUE, telemetry gps FIELD VALUE,\n"
+    "                     power-off\n"
     "  --radio-log FILE   write every transaction on the emulated radio bus to FILE\n"
     "  --sound-log FILE   write every tone the buzzer starts to FILE\n"
     "  --manual-clock     (headless, for tests) time passes only while the script waits\n"
@@ -188,7 +189,7 @@ int main(int argc, char **argv)
         }
     }
     if (opt.headless && (opt.zoom || opt.reset_controls || opt.log_touch || opt.virtual_gamepad)) {
-        tfp_printf("emu_at9: --zoom, --reset-controls and --log-touch need the window\n");
+        tfp_printf("emu_at9: --zoom, --reset-controls, --log-touch and --virtual-gamepad need the window\n");
         return 2;
     }
 

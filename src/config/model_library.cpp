@@ -89,6 +89,23 @@ int CONFIG_FindFile(const char *dir, const char *ext, int n, char *name)
     return found;
 }
 
+int CONFIG_FindFileIndex(const char *dir, const char *ext, const char *name, size_t len)
+{
+    if (!FS_OpenDir(dir))
+        return -1;
+    char entry[FILE_NAME_LEN];
+    int index = -1;
+    for (int i = 0; index < 0 && FS_ReadDir(entry);) {
+        if (!has_extension(entry, ext))
+            continue;
+        if (strncasecmp(entry, name, len) == 0)
+            index = i;
+        i++;
+    }
+    FS_CloseDir();
+    return index;
+}
+
 int CONFIG_CountFiles(const char *dir, const char *ext, int max)
 {
     if (!FS_OpenDir(dir))

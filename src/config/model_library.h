@@ -24,6 +24,9 @@ const char *CONFIG_GetCurrentIcon(void);
 enum ModelType CONFIG_ParseModelType(const char *name);
 // Name of the n-th (from 0) file of dir whose name ends in ext (any case), into name (13 bytes); 0 when there is none.
 int CONFIG_FindFile(const char *dir, const char *ext, int n, char *name);
+// Index (as CONFIG_FindFile counts) of the first file of dir whose name ends in ext and whose first len
+// characters are those of name (any case); -1 when there is none.
+int CONFIG_FindFileIndex(const char *dir, const char *ext, const char *name, size_t len);
 // Number of files of dir whose name ends in ext (any case), at most max; -1 when dir cannot be read.
 int CONFIG_CountFiles(const char *dir, const char *ext, int max);
 // The value of the first "name" or "template" key of file's top section into value (size bytes); 0 when it has none.

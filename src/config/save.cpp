@@ -41,6 +41,26 @@ int fail(struct SaveFile *sf, enum SaveStep step, int err)
 
 }  // namespace
 
+FILE *CONFIG_CreateNewFile(const char *path)
+{
+    const int unlink_err = unlink(path) == 0 || errno == ENOENT ? 0 : errno;
+    const int fd = open(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        // Still there after a refused removal: the removal's reason tells more.
+        if (errno == EEXIST && unlink_err)
+            errno = unlink_err;
+        return nullptr;
+    }
+    FILE *fh = fdopen(fd, "w");
+    if (!fh) {
+        const int err = errno;
+        close(fd);
+        unlink(path);
+        errno = err;
+    }
+    return fh;
+}
+
 int CONFIG_SaveBegin(struct SaveFile *sf, const char *path)
 {
     sf->fh = nullptr;
@@ -49,21 +69,9 @@ int CONFIG_SaveBegin(struct SaveFile *sf, const char *path)
     if (strlcpy(sf->path, path, sizeof(sf->path)) >= sizeof(sf->path))
         return fail(sf, SAVE_STEP_CREATE, ENAMETOOLONG);
     tfp_snprintf(sf->tmp, sizeof(sf->tmp), "%s%s", path, SAVE_TMP_SUFFIX);
-    // The temporary file is always a new file of our own: a stale one (or
-    // anything planted under its name, such as a link to a file elsewhere)
-    // is removed, and the create neither follows a link nor opens an
-    // existing file.
-    int unlink_err = unlink(sf->tmp) == 0 || errno == ENOENT ? 0 : errno;
-    int fd = open(sf->tmp, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (fd < 0)
-        return fail(sf, SAVE_STEP_CREATE, errno == EEXIST && unlink_err ? unlink_err : errno);
-    sf->fh = fdopen(fd, "w");
-    if (!sf->fh) {
-        int err = errno;
-        close(fd);
-        unlink(sf->tmp);
-        return fail(sf, SAVE_STEP_CREATE, err);
-    }
+    sf->fh = CONFIG_CreateNewFile(sf->tmp);
+    if (!sf->fh)
+        return fail(sf, SAVE_STEP_CREATE, errno);
     return 1;
 }
 

@@ -27,6 +27,11 @@ struct SaveFile {
     int err;                // and the system's error number there
 };
 
+// Opens path for writing as a new file of our own: whatever stands under that
+// name (a stale temporary file, or a link planted to a file elsewhere) is
+// removed first, and the create neither follows a link nor opens an existing
+// file. nullptr on failure, with errno set.
+FILE *CONFIG_CreateNewFile(const char *path);
 // Creates the temporary file for path as a new file (a stale one is removed
 // first; links are never followed); 0 (and nothing created) on failure.
 int CONFIG_SaveBegin(struct SaveFile *sf, const char *path);

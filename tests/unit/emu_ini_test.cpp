@@ -3,6 +3,8 @@
 // the rest of the pilot's file; bad lines are reported and skipped.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstring>
 #include <string>
 
@@ -114,6 +116,19 @@ TEST_F(EmuIni, SavingPositionsKeepsEveryOtherLineOfThePilotsFile)
     // Saved again, the file does not grow: the section is replaced, not added.
     ASSERT_EQ(EMUINI_SaveControls(EMUINI_FILE, &c), 1);
     EXPECT_EQ(read_file(EMUINI_FILE), text);
+}
+
+TEST_F(EmuIni, ALinkPlantedAsTheTemporaryFileIsNeitherFollowedNorWrittenThrough)
+{
+    write_file("elsewhere.txt", "not yours\n");
+    ASSERT_EQ(symlink("elsewhere.txt", EMUINI_FILE ".tmp"), 0);
+    EmuSettings defaults;
+    EMUINI_Defaults(&defaults);
+    ASSERT_EQ(EMUINI_Write(EMUINI_FILE, &defaults), 1);
+    EXPECT_EQ(read_file("elsewhere.txt"), "not yours\n");
+    EXPECT_NE(read_file(EMUINI_FILE).find("[controller]"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::is_symlink(EMUINI_FILE));
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(EMUINI_FILE ".tmp")));
 }
 
 TEST_F(EmuIni, PositionsAreAddedToAFileWithoutThemAndAMissingFileGetsTheDefaults)

@@ -43,7 +43,6 @@ constexpr u16 TRAIN_MAP_VALUE_X[2] = {60, 216};
 // ---------------------------------------------------------------- module state
 char value_text[MODELCFG_ROWS][VALUE_LEN];
 char label_text[MODELCFG_ROWS][VALUE_LEN];
-char title_text[32];
 // The option groups of the protocol shown: the name of group i, its values after it.
 const char *const *option_group[NUM_PROTO_OPTS];
 
@@ -65,11 +64,6 @@ const char *number(guiObject_t *obj, int value)
     return buf;
 }
 
-int step(int value, int min, int max, int dir, int small, int large, int *changed)
-{
-    return GUI_TextSelectHelper(value, min, max, dir, small, large, changed);
-}
-
 void add_row(int row, u16 label_x, u16 y, u16 value_x, u16 value_y, const char *label,
              const char *(*value_cb)(guiObject_t *, int, void *), void (*press_cb)(guiObject_t *, void *),
              void *data)
@@ -82,8 +76,7 @@ void start_page(const char *title)
 {
     PAGE_SetModal(0);
     PAGE_RemoveAllObjects();
-    strlcpy(title_text, title, sizeof(title_text));
-    PAGE_ShowHeader(title_text);
+    PAGE_ShowHeader(title);
 }
 
 // ---- Swash
@@ -93,7 +86,7 @@ const char *swash_type_cb(guiObject_t *obj, int dir, void *data)
     (void)data;
     int t = Model.swash_type < SWASH_TYPE_LAST ? (int)Model.swash_type : (int)SWASH_TYPE_NONE;
     if (dir)
-        Model.swash_type = (SwashType)step(t, SWASH_TYPE_NONE, SWASH_TYPE_LAST - 1, dir, 1, 1, nullptr);
+        Model.swash_type = (SwashType)GUI_TextSelectHelper(t, SWASH_TYPE_NONE, SWASH_TYPE_LAST - 1, dir, 1, 1, nullptr);
     return MIXER_SwashType(Model.swash_type < SWASH_TYPE_LAST ? Model.swash_type : SWASH_TYPE_NONE);
 }
 
@@ -115,7 +108,7 @@ const char *swash_mix_cb(guiObject_t *obj, int dir, void *data)
 {
     u8 &mix = Model.swashmix[(uintptr_t)data];
     if (dir)
-        mix = (u8)step(mix, 0, 100, dir, 1, 5, nullptr);
+        mix = (u8)GUI_TextSelectHelper(mix, 0, 100, dir, 1, 5, nullptr);
     return number(obj, mix);
 }
 
@@ -158,7 +151,7 @@ const char *option_cb(guiObject_t *obj, int dir, void *data)
     int changed = 0;
     if (numeric_group(group, &min, &max, &small, &large)) {
         if (dir) {
-            value = (s16)step(value, min, max, dir, small, large, &changed);
+            value = (s16)GUI_TextSelectHelper(value, min, max, dir, small, large, &changed);
             if (changed)
                 PROTOCOL_SetOptions();
         }
@@ -168,7 +161,7 @@ const char *option_cb(guiObject_t *obj, int dir, void *data)
     if (n == 0)
         return "";
     if (dir) {
-        value = (s16)step(value, 0, n - 1, dir, 1, 1, &changed);
+        value = (s16)GUI_TextSelectHelper(value, 0, n - 1, dir, 1, 1, &changed);
         if (changed)
             PROTOCOL_SetOptions();
     }
@@ -187,7 +180,7 @@ const char *ppm_channels_cb(guiObject_t *obj, int dir, void *data)
     (void)data;
     int n = Model.num_ppmin & 0x3F;
     if (dir) {
-        n = step(n, 1, NUM_PPM_CHANNELS, dir, 1, 1, nullptr);
+        n = GUI_TextSelectHelper(n, 1, NUM_PPM_CHANNELS, dir, 1, 1, nullptr);
         Model.num_ppmin = (u8)((Model.num_ppmin & 0xC0) | n);
     }
     return number(obj, n);
@@ -223,7 +216,8 @@ const char *pulse_cb(guiObject_t *obj, int dir, void *data)
     const bool center = data != nullptr;
     u16 &pw = center ? Model.ppmin_centerpw : Model.ppmin_deltapw;
     if (dir)
-        pw = (u16)(center ? step(pw, 1000, 1800, dir, 10, 50, nullptr) : step(pw, 100, 700, dir, 10, 50, nullptr));
+        pw = (u16)(center ? GUI_TextSelectHelper(pw, 1000, 1800, dir, 10, 50, nullptr)
+                          : GUI_TextSelectHelper(pw, 100, 700, dir, 10, 50, nullptr));
     return number(obj, pw);
 }
 
@@ -236,7 +230,7 @@ const char *ppm_map_cb(guiObject_t *obj, int dir, void *data)
         if (map >= Model.num_channels)
             map = -1;
         if (dir)
-            map = (s8)step(map, -1, Model.num_channels - 1, dir, 1, 1, nullptr);
+            map = (s8)GUI_TextSelectHelper(map, -1, Model.num_channels - 1, dir, 1, 1, nullptr);
         if (map < 0)
             return "None";
         tfp_snprintf(buf, VALUE_LEN, "Ch%d", map + 1);

@@ -4,7 +4,6 @@
 #include "pages/320x240x16/model_loadsave.h"
 
 #include <cstring>
-#include <strings.h>
 
 #include "config/model.h"
 #include "config/model_library.h"
@@ -75,17 +74,6 @@ int count_models()
         n++;
     }
     return n;
-}
-
-// Index of the file of dir whose name starts like name (first len characters, any case), or -1.
-int find_index(const char *dir, const char *ext, const char *name, size_t len)
-{
-    char entry[FILE_NAME_LEN];
-    for (int i = 0; CONFIG_FindFile(dir, ext, i, entry); i++) {
-        if (strncasecmp(entry, name, len) == 0)
-            return i;
-    }
-    return -1;
 }
 
 // "%d: name" of a file with its "name" or "template" key, "%d: NONE" without one.
@@ -182,9 +170,12 @@ int row_icon(int row)
         strlcpy(icon, NO_ICON_FILE, sizeof(mp().iconstr));
         return 0;
     }
-    if (number == CONFIG_GetCurrentModel() && Model.icon[0])
+    // The current model's own icon is already checked for its file.
+    if (number == CONFIG_GetCurrentModel() && Model.icon[0]) {
         strlcpy(icon, CONFIG_GetCurrentIcon(), sizeof(mp().iconstr));
-    else if (!icon[0])
+        return 0;
+    }
+    if (!icon[0])
         strlcpy(icon, CONFIG_GetIcon(mp().modeltype), sizeof(mp().iconstr));
     if (!fexists(icon))
         strlcpy(icon, NO_ICON_FILE, sizeof(mp().iconstr));
@@ -326,11 +317,10 @@ int count_rows()
         total = CONFIG_CountFiles(TEMPLATE_DIR, ".ini", MAX_ROWS);
         break;
     case LOAD_ICON: {
-        strlcpy(mp().iconstr, CONFIG_GetIcon(Model.type), sizeof(mp().iconstr));
         const int icons = CONFIG_CountFiles(ICON_DIR, ".pbm", MAX_ROWS - 1);
         total = 1 + (icons > 0 ? icons : 0);
         if (strlen(Model.icon) > ICON_PREFIX_LEN) {
-            const int i = find_index(ICON_DIR, ".pbm", Model.icon + ICON_PREFIX_LEN, FILE_NAME_LEN);
+            const int i = CONFIG_FindFileIndex(ICON_DIR, ".pbm", Model.icon + ICON_PREFIX_LEN, FILE_NAME_LEN);
             selected = i >= 0 ? i + 1 : 0;
         }
         break;
@@ -341,7 +331,7 @@ int count_rows()
         total = layout_files + count_models();
         if (total > MAX_ROWS)
             total = MAX_ROWS;
-        const int i = find_index(LAYOUT_DIR, ".ini", "default.ini", sizeof("default.ini"));
+        const int i = CONFIG_FindFileIndex(LAYOUT_DIR, ".ini", "default.ini", sizeof("default.ini"));
         selected = i >= 0 ? i : 0;
         break;
     }

@@ -27,21 +27,19 @@ struct reorder_obj &gp()
     return gui_objs.u.reorder;
 }
 
-const char *entry_text(unsigned idx)
+// The text of entry idx of the first end entries (empty from end on).
+const char *entry_text(unsigned idx, unsigned end)
 {
-    if (!active || idx >= rl.count || !rl.text_cb)
+    if (!active || idx >= end || !rl.text_cb)
         return "";
     const char *text = rl.text_cb(rl.list[idx]);
     return text ? text : "";
 }
 
+// A row of the list shows every slot, also those after the last entry.
 const char *row_text(guiObject_t *, const void *data)
 {
-    const unsigned r = (unsigned)(uintptr_t)data;
-    if (!active || r >= rl.max || !rl.text_cb)
-        return "";
-    const char *text = rl.text_cb(rl.list[r]);
-    return text ? text : "";
+    return entry_text((unsigned)(uintptr_t)data, rl.max);
 }
 
 void row_cb(int absrow, int relrow, int y, void *)
@@ -74,7 +72,7 @@ const char *selected_cb(guiObject_t *, int dir, void *)
     rl.selected = (u8)GUI_TextSelectHelper(rl.selected, 0, rl.count - 1, dir, 1, 5, &changed);
     if (changed)
         GUI_ShowScrollableRowCol(&gp().scrollable, rl.selected, 0);
-    return entry_text(rl.selected);
+    return entry_text(rl.selected, rl.count);
 }
 
 const char *copyto_cb(guiObject_t *, int dir, void *)
@@ -82,7 +80,7 @@ const char *copyto_cb(guiObject_t *, int dir, void *)
     if (!rl.count)
         return "";
     rl.copyto = (u8)GUI_TextSelectHelper(rl.copyto, 0, rl.count - 1, dir, 1, 5, nullptr);
-    return entry_text(rl.copyto);
+    return entry_text(rl.copyto, rl.count);
 }
 
 void swap(unsigned a, unsigned b)

@@ -103,14 +103,15 @@ const char *list_step_cb(guiObject_t *obj, int dir, void *data)
     const u8 i = trim_of(data);
     u8 &step = Model.trims[i].step;
     const bool was_switch = is_switch_type(step);
-    step_trim(&step, dir);
     // The row's "Trim -" label follows the step. It is sized to its text, so a
     // shorter text needs the screen behind the longer one restored.
-    if (was_switch != is_switch_type(step))
-        GUI_RedrawAllObjects();
-    const int slot = i - GUI_ScrollableCurrentRow(&list().scrollable);
-    if (slot >= 0 && slot < TRIM_ROWS_ON_SCREEN && (list().neg[slot].header.flags & OBJFLAG_USED))
-        GUI_Redraw(&list().neg[slot]);
+    if (step_trim(&step, dir)) {
+        if (was_switch != is_switch_type(step))
+            GUI_RedrawAllObjects();
+        const int slot = i - GUI_ScrollableCurrentRow(&list().scrollable);
+        if (slot >= 0 && slot < TRIM_ROWS_ON_SCREEN && (list().neg[slot].header.flags & OBJFLAG_USED))
+            GUI_Redraw(&list().neg[slot]);
+    }
     return step_text(step);
 }
 

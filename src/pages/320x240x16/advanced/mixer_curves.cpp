@@ -58,17 +58,6 @@ s32 clamp(s32 v, s32 lo, s32 hi)
     return v < lo ? lo : v > hi ? hi : v;
 }
 
-// The stepping rule, applied only when a step is asked for.
-int step(int value, int min, int max, int dir, int longstep, bool *changed)
-{
-    int c = 0;
-    if (dir)
-        value = GUI_TextSelectHelper(value, min, max, dir, 1, longstep, &c);
-    if (changed)
-        *changed = c != 0;
-    return value;
-}
-
 // The working curve as it acts: a symmetric curve's negative side is its positive side.
 struct Curve shown_curve()
 {
@@ -99,7 +88,7 @@ const char *name_cb(guiObject_t *, int dir, void *)
 {
     bool changed = false;
     if (is_multipoint()) {
-        const int t = step((int)curve_type(), CURVE_3POINT, CURVE_13POINT, dir, 1, &changed);
+        const int t = MIXPAGE_Step((int)curve_type(), CURVE_3POINT, CURVE_13POINT, dir, 1, &changed);
         if (changed) {
             ed().curve.type = (ed().curve.type & CURVE_SMOOTHING) | (u32)t;
             const int last = CURVE_NumPoints(&ed().curve) - 1;
@@ -114,7 +103,7 @@ const char *name_cb(guiObject_t *, int dir, void *)
 const char *smooth_cb(guiObject_t *, int dir, void *)
 {
     bool changed;
-    const int on = step(CURVE_SMOOTHED(&ed().curve) ? 1 : 0, 0, 1, dir, 1, &changed);
+    const int on = MIXPAGE_Step(CURVE_SMOOTHED(&ed().curve) ? 1 : 0, 0, 1, dir, 1, &changed);
     if (changed) {
         ed().curve.type = on ? (ed().curve.type | CURVE_SMOOTHING) : (ed().curve.type & ~(u32)CURVE_SMOOTHING);
         GUI_Redraw(&gp().graph);
@@ -126,7 +115,7 @@ const char *posneg_cb(guiObject_t *, int dir, void *)
 {
     static const char *const names[3] = {"Symmetric", "Pos", "Neg"};
     bool changed;
-    const int side = step(ed().pointnum, -1, 1, dir, 1, &changed);
+    const int side = MIXPAGE_Step(ed().pointnum, -1, 1, dir, 1, &changed);
     if (changed) {
         ed().pointnum = (s8)side;
         redraw_values();
@@ -137,7 +126,7 @@ const char *posneg_cb(guiObject_t *, int dir, void *)
 const char *point_cb(guiObject_t *, int dir, void *)
 {
     bool changed;
-    const int p = step(ed().pointnum, 0, CURVE_NumPoints(&ed().curve) - 1, dir, 1, &changed);
+    const int p = MIXPAGE_Step(ed().pointnum, 0, CURVE_NumPoints(&ed().curve) - 1, dir, 1, &changed);
     if (changed) {
         ed().pointnum = (s8)p;
         redraw_values();
@@ -152,7 +141,7 @@ const char *value_cb(guiObject_t *obj, int dir, void *)
     const s8 before = *point;
     const char *result;
     if (curve_type() == CURVE_DEADBAND) {
-        const int v = step((u8)*point, 0, 255, dir, 5, nullptr);
+        const int v = MIXPAGE_Step((u8)*point, 0, 255, dir, 5, nullptr);
         *point = (s8)(u8)v;
         tfp_snprintf(text, sizeof(text), "%d.%d", v / 10, v % 10);
         result = text;

@@ -32,23 +32,10 @@ struct Limit origin_limit;
 struct Limit *limit;
 u8 channel;
 char text[24];
-char scaleneg_label[8];
-char scalepos_label[8];
 
 struct advlimit_obj &gp()
 {
     return gui_objs.u.advlimit;
-}
-
-// The stepping rule, applied only when a step is asked for.
-int step(int value, int min, int max, int dir, bool *changed = nullptr)
-{
-    int c = 0;
-    if (dir)
-        value = GUI_TextSelectHelper(value, min, max, dir, 1, 5, &c);
-    if (changed)
-        *changed = c != 0;
-    return value;
 }
 
 const char *number(int v)
@@ -98,7 +85,7 @@ const char *failsafe_cb(guiObject_t *, int dir, void *)
 {
     if (!(limit->flags & CH_FAILSAFE_EN))
         return "Off";
-    limit->failsafe = (s8)step(limit->failsafe, -125, 125, dir);
+    limit->failsafe = (s8)MIXPAGE_Step(limit->failsafe, -125, 125, dir, 5, nullptr);
     return number(limit->failsafe);
 }
 
@@ -151,20 +138,20 @@ const char *safeval_cb(guiObject_t *, int dir, void *)
 {
     if (!has_safety())
         return "0";
-    limit->safetyval = (s16)step(limit->safetyval, -150, 150, dir);
+    limit->safetyval = (s16)MIXPAGE_Step(limit->safetyval, -150, 150, dir, 5, nullptr);
     return number(limit->safetyval);
 }
 
 // The low end point is kept as a positive number and shown as the negative one.
 const char *min_cb(guiObject_t *, int dir, void *)
 {
-    limit->min = (u8)-step(-(int)limit->min, -250, 0, dir);
+    limit->min = (u8)-MIXPAGE_Step(-(int)limit->min, -250, 0, dir, 5, nullptr);
     return number(-(int)limit->min);
 }
 
 const char *max_cb(guiObject_t *, int dir, void *)
 {
-    limit->max = (u8)step(limit->max, 0, 250, dir);
+    limit->max = (u8)MIXPAGE_Step(limit->max, 0, 250, dir, 5, nullptr);
     return number(limit->max);
 }
 
@@ -173,7 +160,7 @@ const char *scaleneg_cb(guiObject_t *, int dir, void *)
 {
     int v = limit->servoscale_neg ? limit->servoscale_neg : limit->servoscale;
     bool changed;
-    v = step(v, 1, 250, dir, &changed);
+    v = MIXPAGE_Step(v, 1, 250, dir, 5, &changed);
     if (changed)
         limit->servoscale_neg = (u8)(v == limit->servoscale ? 0 : v);
     return number(v);
@@ -182,7 +169,7 @@ const char *scaleneg_cb(guiObject_t *, int dir, void *)
 const char *scalepos_cb(guiObject_t *, int dir, void *)
 {
     bool changed;
-    limit->servoscale = (u8)step(limit->servoscale, 1, 250, dir, &changed);
+    limit->servoscale = (u8)MIXPAGE_Step(limit->servoscale, 1, 250, dir, 5, &changed);
     if (changed && !limit->servoscale_neg)
         GUI_Redraw(&gp().value[ROW_SCALENEG]);
     return number(limit->servoscale);
@@ -190,7 +177,7 @@ const char *scalepos_cb(guiObject_t *, int dir, void *)
 
 const char *subtrim_cb(guiObject_t *, int dir, void *)
 {
-    limit->subtrim = (s16)step(limit->subtrim, -500, 500, dir);
+    limit->subtrim = (s16)MIXPAGE_Step(limit->subtrim, -500, 500, dir, 5, nullptr);
     const int v = limit->subtrim;
     const int a = v < 0 ? -v : v;
     tfp_snprintf(text, sizeof(text), "%s%d.%d", v < 0 ? "-" : "", a / 10, a % 10);
@@ -199,7 +186,7 @@ const char *subtrim_cb(guiObject_t *, int dir, void *)
 
 const char *speed_cb(guiObject_t *, int dir, void *)
 {
-    limit->speed = (u8)step(limit->speed, 0, 250, dir);
+    limit->speed = (u8)MIXPAGE_Step(limit->speed, 0, 250, dir, 5, nullptr);
     return number(limit->speed);
 }
 
@@ -228,8 +215,8 @@ const RowDesc rows[LIMIT_ROWS] = {
     {"Safe Val", safeval_cb, nullptr},
     {"Min Limit", min_cb, nullptr},
     {"Max Limit", max_cb, nullptr},
-    {scaleneg_label, scaleneg_cb, nullptr},
-    {scalepos_label, scalepos_cb, nullptr},
+    {"Scale-", scaleneg_cb, nullptr},
+    {"Scale+", scalepos_cb, nullptr},
     {"Subtrim", subtrim_cb, nullptr},
     {"Speed", speed_cb, nullptr},
 };
@@ -245,8 +232,6 @@ void PAGE_EditLimitsInit(int ch)
     channel = (u8)ch;
     limit = MIXER_GetLimit(channel);
     origin_limit = *limit;
-    tfp_snprintf(scaleneg_label, sizeof(scaleneg_label), "Scale%s", "-");
-    tfp_snprintf(scalepos_label, sizeof(scalepos_label), "Scale%s", "+");
 
     GUI_CreateLabelBox(&gp().title, 40, 10, 0, 0, &Display.font[TITLE_FONT], MIXPAGE_ChanNameProtoCB, nullptr,
                        (const void *)(uintptr_t)channel);

@@ -284,12 +284,21 @@ const char *MIXPAGE_ChannelNameCB(guiObject_t *obj, const void *data)
     return INPUT_SourceName(name_text, (unsigned)(uintptr_t)data + FIRST_CHANNEL_SOURCE);
 }
 
+int MIXPAGE_Step(int value, int min, int max, int dir, int longstep, bool *changed)
+{
+    int c = 0;
+    if (dir)
+        value = GUI_TextSelectHelper(value, min, max, dir, 1, longstep, &c);
+    if (changed)
+        *changed = c != 0;
+    return value;
+}
+
 const char *PAGEMIXER_SetNumberCB(guiObject_t *obj, int dir, void *data)
 {
     (void)obj;
     s8 *value = (s8 *)data;
-    if (dir)
-        *value = (s8)GUI_TextSelectHelper(*value, -100, 100, dir, 1, 5, nullptr);
+    *value = (s8)MIXPAGE_Step(*value, -100, 100, dir, 5, nullptr);
     tfp_snprintf(label_text, sizeof(label_text), "%d", *value);
     return label_text;
 }

@@ -70,6 +70,9 @@ const char *MIXPAGE_ChannelNameCB(guiObject_t *obj, const void *data);
 void MIXPAGE_ChangeTemplate(int show_header);
 // Redraws the previews of the template shown.
 void MIXPAGE_RedrawGraphs(void);
+// The stepping rule of the mixer pages' value selectors (step 1, large step longstep), applied only
+// when a step is asked for: drawing never changes a value. *changed, when given: whether it moved.
+int MIXPAGE_Step(int value, int min, int max, int dir, int longstep, bool *changed);
 // Value selector callback for the s8 at data: -100..100, step 1, large step 5, "%d".
 const char *PAGEMIXER_SetNumberCB(guiObject_t *obj, int dir, void *data);
 

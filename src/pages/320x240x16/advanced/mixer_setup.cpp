@@ -23,7 +23,6 @@ constexpr s32 FULL = 10000;
 // The editor shows a session opened by the channel list.
 bool ready;
 char text[32];
-char scale_text[8];
 
 const char *const mux_names[MUX_LAST] = {"replace", "mult", "add", "max", "min", "delay"};
 
@@ -45,17 +44,6 @@ unsigned cur_index()
 bool is_cyclic(unsigned tmpl)
 {
     return tmpl >= MIXERTEMPLATE_CYC1 && tmpl <= MIXERTEMPLATE_CYC3;
-}
-
-// The stepping rule, applied only when a step is asked for: drawing never changes a value.
-int step(int value, int min, int max, int dir, int shortstep, int longstep, bool *changed)
-{
-    int c = 0;
-    if (dir)
-        value = GUI_TextSelectHelper(value, min, max, dir, shortstep, longstep, &c);
-    if (changed)
-        *changed = c != 0;
-    return value;
 }
 
 // A source or switch byte without a source loses its inversion bit too.
@@ -196,7 +184,7 @@ const char *template_cb(guiObject_t *, int dir, void *)
 {
     const int max = Model.type == MODELTYPE_HELI ? MIXERTEMPLATE_CYC3 : MIXERTEMPLATE_COMPLEX;
     bool changed;
-    const int t = step(mp().cur_template, 0, max, dir, 1, 1, &changed);
+    const int t = MIXPAGE_Step(mp().cur_template, 0, max, dir, 1, &changed);
     if (changed) {
         mp().cur_template = (enum TemplateType)t;
         MIXPAGE_ChangeTemplate(0);
@@ -284,7 +272,7 @@ const char *curve_cb(guiObject_t *obj, int dir, void *data)
     if (!GUI_IsTextSelectEnabled((guiTextSelect_t *)obj))
         return "Linked";
     bool changed;
-    const int type = step((int)CURVE_TYPE(&mixer->curve), 0, CURVE_13POINT, dir, 1, 1, &changed);
+    const int type = MIXPAGE_Step((int)CURVE_TYPE(&mixer->curve), 0, CURVE_13POINT, dir, 1, &changed);
     if (changed) {
         mixer->curve.type = (mixer->curve.type & CURVE_SMOOTHING) | (u32)type;
         mixers_changed();
@@ -302,7 +290,7 @@ const char *set_number100_cb(guiObject_t *, int dir, void *data)
 {
     s8 *value = (s8 *)data;
     bool changed;
-    *value = (s8)step(*value, -125, 125, dir, 1, 5, &changed);
+    *value = (s8)MIXPAGE_Step(*value, -125, 125, dir, 5, &changed);
     if (changed)
         MIXPAGE_RedrawGraphs();
     tfp_snprintf(text, sizeof(text), "%d", *value);
@@ -316,7 +304,7 @@ const char *mux_cb(guiObject_t *, int dir, void *)
     unsigned mux = MIXER_MUX(mixer);
     if (mux >= MUX_LAST)
         mux = MUX_REPLACE;
-    mux = (unsigned)step((int)mux, 0, MUX_LAST - 1, dir, 1, 1, &changed);
+    mux = (unsigned)MIXPAGE_Step((int)mux, 0, MUX_LAST - 1, dir, 1, &changed);
     if (changed) {
         mixer->flags = (u8)((mixer->flags & ~0x0f) | mux);
         MIXPAGE_RedrawGraphs();
@@ -329,7 +317,7 @@ const char *nummix_cb(guiObject_t *, int dir, void *)
     struct mixer_page &m = mp();
     bool changed;
     const int old = m.num_complex_mixers;
-    const int n = step(old, (int)cur_index() + 1, MIXPAGE_WORK_MIXERS, dir, 1, 1, &changed);
+    const int n = MIXPAGE_Step(old, (int)cur_index() + 1, MIXPAGE_WORK_MIXERS, dir, 1, &changed);
     if (changed) {
         // A mixer added at the end needs a source to count as used.
         if (n > old)
@@ -348,7 +336,7 @@ void build_complex_lower();
 const char *page_cb(guiObject_t *, int dir, void *)
 {
     bool changed;
-    const int n = step((int)cur_index() + 1, 1, mp().num_mixers ? mp().num_mixers : 1, dir, 1, 1, &changed);
+    const int n = MIXPAGE_Step((int)cur_index() + 1, 1, mp().num_mixers ? mp().num_mixers : 1, dir, 1, &changed);
     if (changed) {
         mp().cur_mixer = &mp().mixer[n - 1];
         build_complex_lower();
@@ -521,7 +509,7 @@ void build_simple()
     label(&gp().curvelbl, 4, 100, "Curve");
     GUI_CreateTextSelect(&gp().curve[0], 56, 100, TEXTSELECT_96, curve_press_cb, curve_cb, mixer);
     create_preview(&gp().graph[0], 176, 55, 120, 150, mixer);
-    label(&gp().scalelbl, 4, 140, scale_text);
+    label(&gp().scalelbl, 4, 140, "Scale");
     GUI_CreateTextSelect(&gp().scale[0], 56, 140, TEXTSELECT_96, nullptr, set_number100_cb, &mixer->scalar);
     label(&gp().offsetlbl, 4, 180, "Offset");
     GUI_CreateTextSelect(&gp().offset, 56, 180, TEXTSELECT_96, nullptr, set_number100_cb, &mixer->offset);
@@ -549,7 +537,7 @@ void build_expo()
             GUI_CreateLabelBox(&gp().linked[i - 1], col[i], 96, 96, 16, &Display.font[DEFAULT_FONT], nullptr,
                                nullptr, "Linked");
     }
-    label(&gp().scalelbl, 4, 122, scale_text);
+    label(&gp().scalelbl, 4, 122, "Scale");
     GUI_CreateTextSelect(&gp().scale[0], 36, 120, TEXTSELECT_64, nullptr, set_number100_cb, &m.mixer[0].scalar);
     for (unsigned i = 1; i <= 2; i++)
         GUI_CreateTextSelect(&gp().scale[i], col[i], 120, TEXTSELECT_96, nullptr, set_number100_cb,
@@ -573,7 +561,7 @@ void build_complex_lower()
     source_select(56, 98, TEXTSELECT_96, mixer);
     label(&gp().curvelbl, 4, 122, "Curve");
     GUI_CreateTextSelect(&gp().curve[0], 56, 122, TEXTSELECT_96, curve_press_cb, curve_cb, mixer);
-    label(&gp().scalelbl, 4, 156, scale_text);
+    label(&gp().scalelbl, 4, 156, "Scale");
     GUI_CreateTextSelect(&gp().scale[0], 56, 156, TEXTSELECT_96, nullptr, set_number100_cb, &mixer->scalar);
     label(&gp().offsetlbl, 4, 180, "Offset");
     GUI_CreateTextSelect(&gp().offset, 56, 180, TEXTSELECT_96, nullptr, set_number100_cb, &mixer->offset);
@@ -617,7 +605,6 @@ void MIXPAGE_ChangeTemplate(int show_header)
         GUI_RemoveHierObjects(m->firstObj);
     }
     m->firstObj = nullptr;
-    tfp_snprintf(scale_text, sizeof(scale_text), "Scale%s", "");
     switch (m->cur_template) {
     case MIXERTEMPLATE_SIMPLE:
         build_simple();

@@ -14,6 +14,7 @@
 
 #include "config/ini.h"
 #include "config/model.h"
+#include "config/save.h"
 #include "inputs.h"
 #include "misc.h"
 
@@ -249,7 +250,7 @@ public:
     {
         strlcpy(path_, path, sizeof(path_));
         snprintf(tmp_, sizeof(tmp_), "%s.tmp", path);
-        f_ = fopen(tmp_, "w");
+        f_ = CONFIG_CreateNewFile(tmp_);
     }
     ~SafeWrite()
     {
