@@ -154,6 +154,12 @@ void PageTest::start(bool skip_splash)
     testing::internal::GetCapturedStdout();
 }
 
+void PageTest::start_quiet(bool skip_splash)
+{
+    edit_file("models/model1.ini", no_binding);
+    start(skip_splash);
+}
+
 void PageTest::run(u32 ms)
 {
     const u32 end = CLOCK_getms() + ms;

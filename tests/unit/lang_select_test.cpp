@@ -19,11 +19,6 @@ namespace {
 
 class LangSelect : public PageTest {
 protected:
-    void start_quiet()
-    {
-        edit_file("models/model1.ini", no_binding);
-        start();
-    }
     void make_folder() { ASSERT_EQ(mkdir((dir + "/filesystem/at9/language").c_str(), 0755), 0); }
     void open()
     {

@@ -27,11 +27,6 @@ constexpr int SW_Y = 176;
 
 class TrimPage : public PageTest {
 protected:
-    void start_quiet()
-    {
-        edit_file("models/model1.ini", no_binding);
-        start();
-    }
     void open_list()
     {
         PAGE_PushByID(PAGEID_TRIM, 0);
