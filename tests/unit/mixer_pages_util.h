@@ -64,6 +64,17 @@ protected:
         for (int i = 0; i < times; i++)
             press_on(widget, b);
     }
+    // A used mixer slot: src into dest at 100 %, on switch sw.
+    static struct Mixer mixer(u8 src, u8 dest, u8 sw = 0)
+    {
+        struct Mixer m;
+        memset(&m, 0, sizeof(m));
+        m.src = src;
+        m.dest = dest;
+        m.sw = sw;
+        m.scalar = 100;
+        return m;
+    }
     struct mixtemplate_obj &tmpl() { return gui_objs.u.mixtemplate; }
     struct mixer_page &state() { return pagemem.u.mixer_page; }
 };
