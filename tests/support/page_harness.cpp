@@ -260,6 +260,14 @@ bool PageTest::has_object(const std::string &kind, const std::string &text) cons
     return false;
 }
 
+std::string PageTest::selected_text() const
+{
+    for (const ScreenObject &o : objects())
+        if (o.flags.find("selected") != std::string::npos)
+            return o.text;
+    return "";
+}
+
 ScreenObject PageTest::find_object(const std::string &kind, const std::string &text) const
 {
     for (const ScreenObject &o : objects())

@@ -81,6 +81,8 @@ protected:
     std::vector<ScreenObject> objects() const;
     // Whether an object of kind shows text (exactly).
     bool has_object(const std::string &kind, const std::string &text) const;
+    // The text of the object drawn selected (the focus); "" when there is none.
+    std::string selected_text() const;
     // The first object of kind showing text; fails the test when there is none.
     ScreenObject find_object(const std::string &kind, const std::string &text) const;
 

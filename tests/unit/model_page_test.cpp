@@ -80,13 +80,6 @@ protected:
                 rows.push_back(o.text);
         return rows;
     }
-    std::string selected_text()
-    {
-        for (const ScreenObject &o : objects())
-            if (o.flags.find("selected") != std::string::npos)
-                return o.text;
-        return "";
-    }
     // Opens the list page from the model setup page's "File" selector.
     void open_file_action(int steps)
     {

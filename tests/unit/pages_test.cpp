@@ -50,13 +50,6 @@ protected:
         }
         return rows;
     }
-    std::string selected_text()
-    {
-        for (const ScreenObject &o : objects())
-            if (o.flags.find("selected") != std::string::npos)
-                return o.text;
-        return "";
-    }
     // The body text of the dialog shown.
     std::string dialog_text()
     {
