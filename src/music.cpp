@@ -184,7 +184,7 @@ void MUSIC_Beep(const char *note, u16 duration, u16 interval, u8 count)
         idx = 0;
     if (!in_main_context()) {
         music_request.store(((u64)REQ_BEEP << 56) | ((u64)idx << 40) | ((u64)duration << 24) |
-                      ((u64)interval << 8) | count);
+                            ((u64)interval << 8) | count);
         return;
     }
     beep_now(idx, duration, interval, count);

@@ -386,21 +386,26 @@ int TELEMETRY_IsUpdated(int id)
     return ((Telemetry.updated[id / 32] | telem_alarm.last_updated[id / 32]) & bit) ? 1 : 0;
 }
 
-s32 TELEMETRY_GetValue(int id)
+s32 TELEMETRY_StoredValue(const struct Telemetry *t, int id)
 {
     switch (id) {
-    case TELEM_GPS_LAT: return Telemetry.gps.latitude;
-    case TELEM_GPS_LONG: return Telemetry.gps.longitude;
-    case TELEM_GPS_ALT: return Telemetry.gps.altitude;
-    case TELEM_GPS_SPEED: return (s32)Telemetry.gps.velocity;
-    case TELEM_GPS_TIME: return (s32)Telemetry.gps.time;
-    case TELEM_GPS_SATCOUNT: return Telemetry.gps.satcount;
-    case TELEM_GPS_HEADING: return Telemetry.gps.heading;
-    default: break;
+    case TELEM_GPS_LAT: return t->gps.latitude;
+    case TELEM_GPS_LONG: return t->gps.longitude;
+    case TELEM_GPS_ALT: return t->gps.altitude;
+    case TELEM_GPS_SPEED: return (s32)t->gps.velocity;
+    case TELEM_GPS_TIME: return (s32)t->gps.time;
+    case TELEM_GPS_SATCOUNT: return t->gps.satcount;
+    case TELEM_GPS_HEADING: return t->gps.heading;
+    default: return id > 0 && id < TELEM_NUM_VALUES ? t->value[id] : 0;
     }
+}
+
+s32 TELEMETRY_GetValue(int id)
+{
+    s32 value = TELEMETRY_StoredValue(&Telemetry, id);
+    // GPS values are read as stored; ids without a slot read 0.
     if (id <= 0 || id >= TELEM_NUM_VALUES)
-        return 0;
-    s32 value = Telemetry.value[id];
+        return value;
     const TelemItem *item = get_item(id);
     if (item && item->is_s16) {
         if (TELEMETRY_Type() == TELEM_DEVO && value == DEVO_TEMP_NONE)

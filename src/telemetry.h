@@ -165,6 +165,9 @@ void TELEMETRY_SetUpdated(int id);
 // Stores value as the raw value of id (a GPS id: its GPS field) and marks it
 // received, as a protocol does when a frame arrives; 0 for an id without a slot.
 int TELEMETRY_StoreValue(int id, s32 value);
+// The raw value of id in the record t, as TELEMETRY_StoreValue or a protocol
+// put it there (a GPS id: its GPS field); 0 for an id without a slot.
+s32 TELEMETRY_StoredValue(const struct Telemetry *t, int id);
 // 1 when id was received in this or the previous ageing period; id 255: any id.
 int TELEMETRY_IsUpdated(int id);
 // Value of id as the current type reads it; the no-value marker reads as 0.

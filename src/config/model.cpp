@@ -1322,41 +1322,6 @@ static void keep_untemplated_mixers(struct Model *m)
     }
 }
 
-int CONFIG_ReadModel(u8 model_num)
-{
-    char file[MODEL_PATH_LEN];
-    crc32 = 0;
-    Transmitter.current_model = model_num;
-    get_model_file(file, model_num);
-    clear_model(1);
-    auto_map = 0;
-    mixer_skip = 0;
-    const char *prev_file = current_file;
-    current_file = file;
-    if (CONFIG_IniParse(file, ini_handler, &Model))
-        tfp_printf("Failed to parse Model file: %s\n", file);
-    current_file = prev_file;
-    if (!ELEM_USED(Model.pagecfg2.elem[0]))
-        CONFIG_ReadLayout("layout/default.ini");
-    if (!PROTOCOL_HasPowerAmp(Model.protocol))
-        Model.tx_power = TXPOWER_150mW;
-    keep_untemplated_mixers(&Model);
-    MIXER_SetMixers(nullptr, 0);
-    if (auto_map)
-        RemapChannelsForProtocol(EATRG);
-    TIMER_Init();
-    MIXER_RegisterTrimButtons();
-    crc32 = Crc(&Model, sizeof(Model));
-    if (Model.name[0] == '\0')
-        tfp_snprintf(Model.name, sizeof(Model.name), "Model%d", model_num);
-    if ((Model.num_ppmin >> 6) == PPM_IN_OFF)
-        PPMin_Stop();
-    else
-        PPMin_Start();
-    STDMIXER_Preset();
-    return 1;
-}
-
 int CONFIG_MergeModelFile(const char *file, u8 *automap)
 {
     auto_map = 0;
@@ -1369,6 +1334,35 @@ int CONFIG_MergeModelFile(const char *file, u8 *automap)
     MIXER_SetMixers(nullptr, 0);
     *automap = auto_map;
     return res;
+}
+
+int CONFIG_ReadModel(u8 model_num)
+{
+    char file[MODEL_PATH_LEN];
+    crc32 = 0;
+    Transmitter.current_model = model_num;
+    get_model_file(file, model_num);
+    clear_model(1);
+    u8 automap;
+    if (CONFIG_MergeModelFile(file, &automap))
+        tfp_printf("Failed to parse Model file: %s\n", file);
+    if (!ELEM_USED(Model.pagecfg2.elem[0]))
+        CONFIG_ReadLayout("layout/default.ini");
+    if (!PROTOCOL_HasPowerAmp(Model.protocol))
+        Model.tx_power = TXPOWER_150mW;
+    if (automap)
+        RemapChannelsForProtocol(EATRG);
+    TIMER_Init();
+    MIXER_RegisterTrimButtons();
+    crc32 = Crc(&Model, sizeof(Model));
+    if (Model.name[0] == '\0')
+        tfp_snprintf(Model.name, sizeof(Model.name), "Model%d", model_num);
+    if ((Model.num_ppmin >> 6) == PPM_IN_OFF)
+        PPMin_Stop();
+    else
+        PPMin_Start();
+    STDMIXER_Preset();
+    return 1;
 }
 
 int CONFIG_WriteModel(u8 model_num)

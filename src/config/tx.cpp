@@ -84,7 +84,6 @@ s32 load(const u8 *base, size_t offset, Width w)
     return (s32)v;
 }
 
-
 }  // namespace
 
 void tx_set_defaults(struct Transmitter *t)

@@ -114,20 +114,11 @@ static void button_draw(guiObject_t *obj)
     GUI_DrawButton((guiButton_t *)obj);
 }
 
-// Enter presses the button: it becomes the touched object (drawn pressed).
-static u8 button_button(guiObject_t *obj, u32 buttons, s8 press_type)
-{
-    if (!(buttons & GUI_BUT_ENTER))
-        return 0;
-    objTOUCHED = obj;
-    return GUI_TouchButton((guiButton_t *)obj, press_type);
-}
-
-// The object system has made the button the touched object, as enter does.
-static void button_touch(guiObject_t *obj, struct touch *coords, s8 press_type)
+// The object system has made the button the touched object (drawn pressed), by touch or enter.
+static u8 button_touch(guiObject_t *obj, struct touch *coords, s8 press_type)
 {
     (void)coords;
-    GUI_TouchButton((guiButton_t *)obj, press_type);
+    return GUI_TouchButton((guiButton_t *)obj, press_type);
 }
 
 static void button_text(guiObject_t *obj, char *buf, int len)
@@ -144,7 +135,7 @@ static bool button_disabled(guiObject_t *obj)
 constexpr guiWidget gui_button_widget = {
     .kind = "button",
     .draw = button_draw,
-    .button = button_button,
+    .button = gui_enter_presses,
     .touchable = nullptr,
     .touch = button_touch,
     .remove = nullptr,

@@ -117,6 +117,14 @@ const guiWidget *gui_widget(const guiObject_t *obj)
     return obj->Type < NUM_GUITYPES ? widgets[obj->Type] : &no_widget;
 }
 
+u8 gui_enter_presses(guiObject_t *obj, u32 buttons, s8 press_type)
+{
+    if (!(buttons & GUI_BUT_ENTER))
+        return 0;
+    objTOUCHED = obj;
+    return gui_widget(obj)->touch(obj, nullptr, press_type);
+}
+
 // ---------------------------------------------------------------- helpers
 static bool is_visible_selectable(const guiObject_t *obj)
 {

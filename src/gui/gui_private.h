@@ -48,8 +48,8 @@ struct guiWidget {
     u8 (*button)(guiObject_t *obj, u32 buttons, s8 press_type);
     // Whether the object takes touches now (absent: whenever it has a touch entry).
     bool (*touchable)(guiObject_t *obj);
-    // A touch press (0), long press (1) or release (-1) on the object.
-    void (*touch)(guiObject_t *obj, struct touch *coords, s8 press_type);
+    // A touch press (0), long press (1) or release (-1) on the object; 1 when used.
+    u8 (*touch)(guiObject_t *obj, struct touch *coords, s8 press_type);
     // Undoes what the widget holds beyond its list link (handlers, sub-objects).
     void (*remove)(guiObject_t *obj);
     // The text the object shows now, unescaped, into buf of len bytes (absent: none).
@@ -77,6 +77,10 @@ extern const guiWidget gui_rect_widget;
 
 // The descriptor of obj's type (an inert one for types without a widget).
 const guiWidget *gui_widget(const guiObject_t *obj);
+// The button entry of the widgets that enter presses as a touch does (labels,
+// images, buttons): obj becomes the touched object and gets the press through
+// its touch entry, without a point.
+u8 gui_enter_presses(guiObject_t *obj, u32 buttons, s8 press_type);
 
 // ---------------------------------------------------------------- shared helpers
 // A style's font number, the "default" style's font standing in for 0.

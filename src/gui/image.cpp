@@ -99,24 +99,15 @@ static void image_draw(guiObject_t *obj)
     GUI_DrawImage((guiImage_t *)obj);
 }
 
-// Enter presses the image: it becomes the touched object and gets its press handler.
-static u8 image_button(guiObject_t *obj, u32 buttons, s8 press_type)
-{
-    if (!(buttons & GUI_BUT_ENTER))
-        return 0;
-    objTOUCHED = obj;
-    return GUI_TouchImage((guiImage_t *)obj, nullptr, press_type);
-}
-
 // Only an image with a press callback takes touches.
 static bool image_touchable(guiObject_t *obj)
 {
     return ((guiImage_t *)obj)->callback != nullptr;
 }
 
-static void image_touch(guiObject_t *obj, struct touch *coords, s8 press_type)
+static u8 image_touch(guiObject_t *obj, struct touch *coords, s8 press_type)
 {
-    GUI_TouchImage((guiImage_t *)obj, coords, press_type);
+    return GUI_TouchImage((guiImage_t *)obj, coords, press_type);
 }
 
 // The file name and the window's x offset: "media/icons.pbm@32".
@@ -130,7 +121,7 @@ static void image_text(guiObject_t *obj, char *buf, int len)
 constexpr guiWidget gui_image_widget = {
     .kind = "image",
     .draw = image_draw,
-    .button = image_button,
+    .button = gui_enter_presses,
     .touchable = image_touchable,
     .touch = image_touch,
     .remove = nullptr,

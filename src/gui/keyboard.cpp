@@ -412,9 +412,9 @@ static void keyboard_remove(guiObject_t *obj)
     BUTTON_UnregisterCallback(&((guiKeyboard_t *)obj)->action);
 }
 
-static void keyboard_touch(guiObject_t *obj, struct touch *coords, s8 press_type)
+static u8 keyboard_touch(guiObject_t *obj, struct touch *coords, s8 press_type)
 {
-    GUI_TouchKeyboard((guiKeyboard_t *)obj, coords, press_type);
+    return GUI_TouchKeyboard((guiKeyboard_t *)obj, coords, press_type);
 }
 
 static void keyboard_text(guiObject_t *obj, char *buf, int len)

@@ -116,24 +116,15 @@ static void label_draw(guiObject_t *obj)
     GUI_DrawLabel((guiLabel_t *)obj);
 }
 
-// Enter presses the label: it becomes the touched object and gets its press handler.
-static u8 label_button(guiObject_t *obj, u32 buttons, s8 press_type)
-{
-    if (!(buttons & GUI_BUT_ENTER))
-        return 0;
-    objTOUCHED = obj;
-    return GUI_TouchLabel((guiLabel_t *)obj, nullptr, press_type);
-}
-
 // Only a label with a press callback takes touches.
 static bool label_touchable(guiObject_t *obj)
 {
     return ((guiLabel_t *)obj)->pressCallback != nullptr;
 }
 
-static void label_touch(guiObject_t *obj, struct touch *coords, s8 press_type)
+static u8 label_touch(guiObject_t *obj, struct touch *coords, s8 press_type)
 {
-    GUI_TouchLabel((guiLabel_t *)obj, coords, press_type);
+    return GUI_TouchLabel((guiLabel_t *)obj, coords, press_type);
 }
 
 static void label_text(guiObject_t *obj, char *buf, int len)
@@ -145,7 +136,7 @@ static void label_text(guiObject_t *obj, char *buf, int len)
 constexpr guiWidget gui_label_widget = {
     .kind = "label",
     .draw = label_draw,
-    .button = label_button,
+    .button = gui_enter_presses,
     .touchable = label_touchable,
     .touch = label_touch,
     .remove = nullptr,

@@ -141,9 +141,9 @@ static void scrollbar_remove(guiObject_t *obj)
     BUTTON_UnregisterCallback(&((guiScrollbar_t *)obj)->action);
 }
 
-static void scrollbar_touch(guiObject_t *obj, struct touch *coords, s8 press_type)
+static u8 scrollbar_touch(guiObject_t *obj, struct touch *coords, s8 press_type)
 {
-    GUI_TouchScrollbar((guiScrollbar_t *)obj, coords, press_type);
+    return GUI_TouchScrollbar((guiScrollbar_t *)obj, coords, press_type);
 }
 
 constexpr guiWidget gui_scrollbar_widget = {

@@ -249,9 +249,9 @@ static u8 textselect_button(guiObject_t *obj, u32 buttons, s8 press_type)
     return 1;
 }
 
-static void textselect_touch(guiObject_t *obj, struct touch *coords, s8 press_type)
+static u8 textselect_touch(guiObject_t *obj, struct touch *coords, s8 press_type)
 {
-    GUI_TouchTextSelect((guiTextSelect_t *)obj, coords, press_type);
+    return GUI_TouchTextSelect((guiTextSelect_t *)obj, coords, press_type);
 }
 
 static void textselect_text(guiObject_t *obj, char *buf, int len)

@@ -122,10 +122,9 @@ static bool xygraph_touchable(guiObject_t *obj)
 }
 
 // Presses and long presses (the finger dragging) pick values; the release picks nothing.
-static void xygraph_touch(guiObject_t *obj, struct touch *coords, s8 press_type)
+static u8 xygraph_touch(guiObject_t *obj, struct touch *coords, s8 press_type)
 {
-    if (press_type >= 0)
-        GUI_TouchXYGraph((guiXYGraph_t *)obj, coords, press_type == 1);
+    return press_type >= 0 ? GUI_TouchXYGraph((guiXYGraph_t *)obj, coords, press_type == 1) : 0;
 }
 
 constexpr guiWidget gui_xygraph_widget = {

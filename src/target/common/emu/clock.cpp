@@ -212,6 +212,41 @@ void start_thread()
     thread_running = true;
 }
 
+// The end of an idle wait: a tick running now finishes before the main thread goes on.
+void leave_idle()
+{
+    for (;;) {
+        int expect = MAIN_IDLE;
+        if (main_state.compare_exchange_weak(expect, MAIN_RUNNING))
+            break;
+        sched_yield();
+    }
+}
+
+// Takes what the ticks counted on the event counter.
+void drain_wake_fd()
+{
+    u64 count;
+    while (read(wake_fd, &count, sizeof(count)) > 0) {
+    }
+}
+
+// Either clock from its start: no timer thread, no tick flags, no timers or
+// protocol callback, and no figures.
+void reset_clock(bool manual)
+{
+    CLOCK_Stop();
+    manual_clock = manual;
+    manual_ms = 0;
+    in_tick = false;
+    priority_ready = 0;
+    timer_enable = 0;
+    timer_callback = nullptr;
+    for (auto &t : msec_cbtime)
+        t = 0;
+    stats = ClockStats{};
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- public functions
@@ -303,27 +338,12 @@ void ALARMhandler(void)
 
 void CLOCK_UseManualClock(void)
 {
-    CLOCK_Stop();
-    manual_clock = true;
-    manual_ms = 0;
-    in_tick = false;
-    priority_ready = 0;
-    timer_enable = 0;
-    timer_callback = nullptr;
-    for (auto &t : msec_cbtime)
-        t = 0;
-    stats = ClockStats{};
+    reset_clock(true);
 }
 
 void CLOCK_UseRealClock(void)
 {
-    CLOCK_Stop();
-    manual_clock = false;
-    in_tick = false;
-    priority_ready = 0;
-    timer_enable = 0;
-    timer_callback = nullptr;
-    stats = ClockStats{};
+    reset_clock(false);
 }
 
 bool CLOCK_IsManual(void)
@@ -373,13 +393,7 @@ void CLOCK_SleepUntilReady(u32 max_ms)
         timespec rel = {(time_t)(left / 1000000000LL), (long)(left % 1000000000LL)};
         syscall(SYS_futex, &wake_seq, FUTEX_WAIT_PRIVATE, seq, &rel, nullptr, 0);
     }
-    // A tick running now finishes before the main thread goes on.
-    for (;;) {
-        int expect = MAIN_IDLE;
-        if (main_state.compare_exchange_weak(expect, MAIN_RUNNING))
-            break;
-        sched_yield();
-    }
+    leave_idle();
 }
 
 void CLOCK_WaitFd(int fd, u32 max_ms)
@@ -402,12 +416,7 @@ void CLOCK_WaitFd(int fd, u32 max_ms)
         if (r != 0 && !(r < 0 && errno == EINTR))
             break;
     }
-    for (;;) {
-        int expect = MAIN_IDLE;
-        if (main_state.compare_exchange_weak(expect, MAIN_RUNNING))
-            break;
-        sched_yield();
-    }
+    leave_idle();
 }
 
 void CLOCK_SleepUntilReadyOrFd(int fd, u32 max_ms)
@@ -418,9 +427,7 @@ void CLOCK_SleepUntilReadyOrFd(int fd, u32 max_ms)
     }
     timespec end = now_monotonic();
     add_ns(end, (long)max_ms * NSEC_PER_MSEC);
-    u64 drained;
-    while (read(wake_fd, &drained, sizeof(drained)) > 0) {
-    }
+    drain_wake_fd();
     main_state.store(MAIN_IDLE);
     // Announce the wait before looking at the flags: a tick that raises one
     // afterwards sees the announcement and bumps the counter.
@@ -437,18 +444,11 @@ void CLOCK_SleepUntilReadyOrFd(int fd, u32 max_ms)
             break;
         if (r > 0 && p[0].revents)
             break;
-        if (r > 0 && p[1].revents) {
-            while (read(wake_fd, &drained, sizeof(drained)) > 0) {
-            }
-        }
+        if (r > 0 && p[1].revents)
+            drain_wake_fd();
     }
     fd_waiting.store(false);
-    for (;;) {
-        int expect = MAIN_IDLE;
-        if (main_state.compare_exchange_weak(expect, MAIN_RUNNING))
-            break;
-        sched_yield();
-    }
+    leave_idle();
 }
 
 struct ClockStats CLOCK_GetStats(void)

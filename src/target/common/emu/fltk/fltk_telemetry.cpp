@@ -118,21 +118,6 @@ void range_of(int id, s32 *min, s32 *max)
     }
 }
 
-// The raw value the store holds for id, as a protocol put it there.
-s32 stored_value(int id)
-{
-    switch (id) {
-    case TELEM_GPS_LAT: return Telemetry.gps.latitude;
-    case TELEM_GPS_LONG: return Telemetry.gps.longitude;
-    case TELEM_GPS_ALT: return Telemetry.gps.altitude;
-    case TELEM_GPS_SPEED: return (s32)Telemetry.gps.velocity;
-    case TELEM_GPS_TIME: return (s32)Telemetry.gps.time;
-    case TELEM_GPS_SATCOUNT: return Telemetry.gps.satcount;
-    case TELEM_GPS_HEADING: return Telemetry.gps.heading;
-    default: return id > 0 && id < TELEM_NUM_VALUES ? Telemetry.value[id] : 0;
-    }
-}
-
 void show_row(Row &r)
 {
     snprintf(r.number, sizeof(r.number), "%d", (int)r.value);
@@ -177,7 +162,7 @@ void add_row(int id, int y)
     Row &r = rows[row_count++];
     r = Row{};
     r.id = id;
-    r.value = stored_value(id);
+    r.value = TELEMETRY_StoredValue(&Telemetry, id);
     if (id >= TELEM_GPS_LAT)
         TELEMETRY_ShortName(r.name, id);
     else
@@ -237,8 +222,8 @@ void feed(void *)
             Row &r = rows[i];
             if (r.live) {
                 TELEMETRY_StoreValue(r.id, r.value);
-            } else if (Fl::focus() != r.entry && stored_value(r.id) != r.value) {
-                r.value = stored_value(r.id);
+            } else if (Fl::focus() != r.entry && TELEMETRY_StoredValue(&Telemetry, r.id) != r.value) {
+                r.value = TELEMETRY_StoredValue(&Telemetry, r.id);
                 show_row(r);
                 continue;
             }
