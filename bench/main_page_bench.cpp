@@ -3,37 +3,22 @@
 // which every element shows something new; each also with the drawing that
 // follows on the same tick (GUI_RefreshScreen).
 //
-// The whole firmware is started headless on the manual clock in a scratch
-// copy of the shipped file system, as the page tests do; time stands still
-// while the benchmark runs, so only what the benchmark changes changes.
+// The whole firmware is started as bench_firmware.h starts it.
 
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
-#include <cstdlib>
 #include <cstring>
-#include <string>
 
+#include "bench_firmware.h"
 #include "config/model.h"
 #include "gui/gui.h"
-#include "mainloop.h"
 #include "mixer.h"
 #include "pages/320x240x16/main_page.h"
 #include "pages/320x240x16/page_memory.h"
 #include "pages/320x240x16/pages.h"
-#include "target.h"
-#include "target/common/emu/host.h"
-#include "target/headless/headless.h"
 #include "telemetry.h"
 
 namespace {
-
-// The shipped file system, found from this file's own path.
-std::string shipped_fs()
-{
-    std::string src = __FILE__;
-    return src.substr(0, src.rfind("/bench/")) + "/filesystem";
-}
 
 struct Placed {
     unsigned type;
@@ -56,25 +41,11 @@ constexpr Placed LAYOUT[NUM_ELEMS] = {
     {ELEM_HTRIM, 20, 222, 3, {}},       {ELEM_HTRIM, 170, 222, 4, {}},      {ELEM_BATTERY, 283, 33, 0, {}},
 };
 
-bool started = false;
-
 // Powers the transmitter on once and shows the main page with the layout.
 bool start_firmware()
 {
-    if (!started) {
-        char tmpl[] = "/tmp/corvantis_bench_XXXXXX";
-        if (!mkdtemp(tmpl))
-            return false;
-        const std::string cmd = "cp -r '" + shipped_fs() + "' '" + tmpl + "/'";
-        if (system(cmd.c_str()) != 0 || chdir(tmpl) != 0)
-            return false;
-        CLOCK_UseManualClock();
-        if (!HEADLESS_Setup(nullptr))
-            return false;
-        HOST_Use(HEADLESS_Host());
-        MAINLOOP_StartUp();
-        started = true;
-    }
+    if (!bench_firmware::start())
+        return false;
     memset(&Model.pagecfg2, 0, sizeof(Model.pagecfg2));
     for (int i = 0; i < NUM_ELEMS; i++) {
         struct elem &e = Model.pagecfg2.elem[i];

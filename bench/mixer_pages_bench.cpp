@@ -3,79 +3,27 @@
 // Simple, Expo&DR (three rates) and Complex (three mixers) bodies, with the
 // sticks still and with the elevator moving on every tick.
 //
-// A whole transmitter is started on the manual clock in a scratch copy of the
-// shipped file system; time does not move, so no mixer pass runs between the
+// A whole transmitter is started as bench_firmware.h starts it, past the
+// splash page; time does not move, so no mixer pass runs between the
 // measured ticks: the moving stick is written into the mixer's inputs.
 
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
-#include <cstdlib>
-#include <cstring>
 #include <string>
 
-#include "buttons.h"
+#include "bench_firmware.h"
 #include "config/model.h"
 #include "gui/gui.h"
-#include "mainloop.h"
-#include "misc.h"
 #include "mixer.h"
 #include "pages/320x240x16/advanced/mixer_page.h"
 #include "pages/320x240x16/page_memory.h"
 #include "pages/320x240x16/pages.h"
-#include "target.h"
-#include "target/common/emu/emu_clock.h"
-#include "target/common/emu/host.h"
-#include "target/headless/headless.h"
 
 namespace {
 
 constexpr unsigned SRC_ELE = 2;
 constexpr unsigned SRC_SWA1 = 10;
 constexpr unsigned SRC_SWC2 = 15;
-
-bool started;
-std::string scratch;
-
-void remove_scratch()
-{
-    if (!scratch.empty()) {
-        std::string cmd = "rm -rf '" + scratch + "'";
-        if (system(cmd.c_str()) != 0)
-            fprintf(stderr, "could not remove %s\n", scratch.c_str());
-    }
-}
-
-// Powers on once, past the splash page, on model 1 as shipped (with a fixed ID: no binding).
-bool start_transmitter()
-{
-    if (started)
-        return true;
-    std::string src = __FILE__;
-    std::string root = src.substr(0, src.rfind('/')) + "/..";
-    char tmpl[] = "/tmp/corvantis_bench_XXXXXX";
-    if (!mkdtemp(tmpl))
-        return false;
-    scratch = tmpl;
-    atexit(remove_scratch);
-    std::string cmd = "cp -r '" + root + "/filesystem' '" + scratch + "/' && sed -i "
-                      "'s/^num_channels=4$/&\\nfixed_id=123456/' '" + scratch + "/filesystem/at9/models/model1.ini'";
-    if (system(cmd.c_str()) != 0 || chdir(scratch.c_str()) != 0)
-        return false;
-    CLOCK_UseManualClock();
-    if (HEADLESS_Setup(nullptr) != 1)
-        return false;
-    HOST_Use(HEADLESS_Host());
-    MAINLOOP_StartUp();
-    for (int ms = 0; ms < 10000 && PAGE_GetID() == PAGEID_SPLASH; ms++) {
-        if (priority_ready)
-            EventLoop();
-        else
-            CLOCK_AdvanceMs(1);
-    }
-    started = PAGE_GetID() == PAGEID_MAIN;
-    return started;
-}
 
 // Opens channel 1's template editor with the given body.
 void open_editor(enum TemplateType body)
@@ -118,7 +66,7 @@ void page_tick()
 
 void BM_TemplateTick(benchmark::State &state)
 {
-    if (!start_transmitter()) {
+    if (!bench_firmware::start(true)) {
         state.SkipWithError("the transmitter did not start");
         return;
     }

@@ -2,39 +2,22 @@
 // follows it on every low-priority pass) with twelve bars on the screen: with
 // all channels still, nothing is drawn; with all of them moving, every bar and
 // its value label is drawn again. A full redraw of the page is the reference.
-// The whole transmitter starts headless on the manual clock in a scratch copy
-// of the shipped file system; the clock then stands still, so the mixer does
-// not run and the benchmark sets the channels itself.
+// The whole transmitter starts as bench_firmware.h starts it; the clock then
+// stands still, so the mixer does not run and the benchmark sets the channels
+// itself.
 
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
-#include <cstdio>
-#include <cstdlib>
-#include <string>
-
+#include "bench_firmware.h"
 #include "config/model.h"
 #include "gui/gui.h"
-#include "mainloop.h"
 #include "mixer.h"
 #include "pages/320x240x16/chantest_page.h"
 #include "pages/320x240x16/pages.h"
-#include "target.h"
-#include "target/common/emu/host.h"
-#include "target/headless/headless.h"
 
 namespace {
 
 constexpr int BARS = NUM_OUT_CHANNELS;
-
-std::string scratch;    // the scratch copy of the file system, removed at exit
-
-void remove_scratch()
-{
-    const std::string cmd = "rm -rf '" + scratch + "'";
-    if (system(cmd.c_str()) != 0)
-        fprintf(stderr, "could not remove %s\n", scratch.c_str());
-}
 
 // Starts the transmitter once, on the channel monitor with a bar for each output channel.
 bool start_on_channel_monitor()
@@ -42,21 +25,8 @@ bool start_on_channel_monitor()
     static bool started = false;
     if (started)
         return true;
-    std::string src = __FILE__;
-    const std::string shipped = src.substr(0, src.rfind("/bench/")) + "/filesystem";
-    char tmpl[] = "/tmp/corvantis_monitor_bench_XXXXXX";
-    if (!mkdtemp(tmpl))
+    if (!bench_firmware::start())
         return false;
-    scratch = tmpl;
-    atexit(remove_scratch);
-    const std::string cmd = "cp -r '" + shipped + "' '" + tmpl + "/'";
-    if (system(cmd.c_str()) != 0 || chdir(tmpl) != 0)
-        return false;
-    CLOCK_UseManualClock();
-    if (!HEADLESS_Setup(nullptr))
-        return false;
-    HOST_Use(HEADLESS_Host());
-    MAINLOOP_StartUp();
     for (int ch = 0; ch < BARS; ch++)
         Model.templates[ch] = MIXERTEMPLATE_SIMPLE;
     PAGE_ChangeByID(PAGEID_CHANMON, 0);

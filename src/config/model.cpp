@@ -27,12 +27,16 @@
 
 #define NAME_LEN 32             // room for any source, button, telemetry or page name
 #define DLOG_NUM_ITEMS 123
-#define NUM_TX_POWER 8
+#define NUM_TX_POWER TXPOWER_LAST
 #define NUM_LAYOUT_TYPES 9
 #define ICON_PREFIX "modelico/"
 #define ICON_PREFIX_LEN 9
 #define MAX_ICON_NAME (sizeof(Model.icon) - ICON_PREFIX_LEN - 1)   // 14
 #define MODEL_PATH_LEN 24
+
+const char *const MODEL_TYPE_VAL[3] = {"heli", "plane", "multi"};
+const char *const RADIO_TX_POWER_VAL[TXPOWER_LAST] = {"100uW", "300uW", "1mW", "3mW", "10mW", "30mW", "100mW", "150mW"};
+const char *const TIMER_TYPE_VAL[TIMER_LAST] = {"stopwatch", "stop-prop", "countdown", "cntdn-prop", "permanent"};
 
 namespace {
 
@@ -64,15 +68,12 @@ const char SECTION_GUI_PREFIX[] = "gui-";
 const char SECTION_GUI[] = "gui-320x240";
 const char SECTION_PPMIN[] = "ppm-in";
 
-const char *const MODEL_TYPE_VAL[] = {"heli", "plane", "multi"};
-const char *const RADIO_TX_POWER_VAL[NUM_TX_POWER] = {"100uW", "300uW", "1mW", "3mW", "10mW", "30mW", "100mW", "150mW"};
 const char *const MIXER_MUXTYPE_VAL[MUX_LAST] = {"replace", "multiply", "add", "max", "min", "delay"};
 const char *const MIXER_CURVETYPE_VAL[] = {"none", "fixed", "min/max", "zero/max", "greater-than-0", "less-than-0",
                                            "absval", "expo", "deadband", "3point", "5point", "7point", "9point",
                                            "11point", "13point"};
 const char *const CHAN_TEMPLATE_VAL[] = {"none", "simple", "expo_dr", "complex", "cyclic1", "cyclic2", "cyclic3"};
 const char *const PPMIN_MODE_VAL[] = {"none", "channel", "stick", "extend"};
-const char *const TIMER_TYPE_VAL[TIMER_LAST] = {"stopwatch", "stop-prop", "countdown", "cntdn-prop", "permanent"};
 const char *const SAFETY_VAL[] = {"none", "min", "zero", "max"};
 static_assert(array_size(MIXER_CURVETYPE_VAL) == CURVE_13POINT + 1);
 static_assert(array_size(CHAN_TEMPLATE_VAL) == MIXERTEMPLATE_CYC3 + 1);

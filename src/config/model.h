@@ -98,6 +98,12 @@ enum TimerType : u32 {
     TIMER_LAST,
 };
 
+// The model file's names of the model types, transmitter powers and timer
+// types; the pages show the power and timer names as the file spells them.
+extern const char *const MODEL_TYPE_VAL[3];
+extern const char *const RADIO_TX_POWER_VAL[TXPOWER_LAST];
+extern const char *const TIMER_TYPE_VAL[TIMER_LAST];
+
 enum PPMInMode {
     PPM_IN_OFF = 0,
     PPM_IN_TRAIN1 = 1,

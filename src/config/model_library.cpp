@@ -18,7 +18,6 @@
 // ---------------------------------------------------------------- constants
 namespace {
 constexpr const char *TYPE_ICONS[] = {"modelico/heli.pbm", "modelico/plane.pbm", "modelico/multi.pbm"};
-constexpr const char *TYPE_NAMES[] = {"heli", "plane", "multi"};
 constexpr const char ICON_PREFIX[] = ICON_DIR "/";
 constexpr int FILE_NAME_LEN = 13;                   // names as the file system lists them, with the terminator
 constexpr int TEMPLATE_PATH_LEN = sizeof(TEMPLATE_DIR) + FILE_NAME_LEN;
@@ -184,8 +183,8 @@ const char *CONFIG_GetCurrentIcon(void)
 
 enum ModelType CONFIG_ParseModelType(const char *name)
 {
-    for (unsigned i = 0; i < array_size(TYPE_NAMES); i++) {
-        if (strcasecmp(name, TYPE_NAMES[i]) == 0)
+    for (unsigned i = 0; i < array_size(MODEL_TYPE_VAL); i++) {
+        if (strcasecmp(name, MODEL_TYPE_VAL[i]) == 0)
             return (enum ModelType)i;
     }
     tfp_printf("Unknown model type: %s\n", name);

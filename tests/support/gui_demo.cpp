@@ -115,6 +115,19 @@ std::vector<std::string> console_lines()
     return lines;
 }
 
+const char *step_value(guiObject_t *, int dir, void *data)
+{
+    Stepper *s = (Stepper *)data;
+    s->value = GUI_TextSelectHelper(s->value, 0, 100, dir, 1, 5, nullptr);
+    snprintf(s->text, sizeof(s->text), "%d", s->value);
+    return s->text;
+}
+
+void middle_press(guiObject_t *, void *data)
+{
+    ((Stepper *)data)->presses++;
+}
+
 // ---------------------------------------------------------------- demo page
 namespace {
 

@@ -51,6 +51,17 @@ int count_changed(u16 color, int x, int y, int w, int h, int *outside);
 // Lines printed on the console since the debug log was last cleared, oldest first.
 std::vector<std::string> console_lines();
 
+// A value 0..100 behind a value selector, and the presses of its middle.
+struct Stepper {
+    int value = 0;
+    int presses = 0;
+    char text[16];
+};
+// The selector's callbacks, given a Stepper as their data: the value stepped
+// by 1 (by 5 on a long press) and shown as a number; a middle press counted.
+const char *step_value(guiObject_t *obj, int dir, void *data);
+void middle_press(guiObject_t *obj, void *data);
+
 // The demo page: one of every widget, laid out on one screen.
 struct DemoPage {
     guiLabel_t title;

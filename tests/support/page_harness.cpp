@@ -154,6 +154,12 @@ void PageTest::start(bool skip_splash)
     testing::internal::GetCapturedStdout();
 }
 
+void PageTest::start_quiet(bool skip_splash)
+{
+    edit_file("models/model1.ini", no_binding);
+    start(skip_splash);
+}
+
 void PageTest::run(u32 ms)
 {
     const u32 end = CLOCK_getms() + ms;
@@ -252,6 +258,14 @@ bool PageTest::has_object(const std::string &kind, const std::string &text) cons
         if (o.kind == kind && o.text == text)
             return true;
     return false;
+}
+
+std::string PageTest::selected_text() const
+{
+    for (const ScreenObject &o : objects())
+        if (o.flags.find("selected") != std::string::npos)
+            return o.text;
+    return "";
 }
 
 ScreenObject PageTest::find_object(const std::string &kind, const std::string &text) const

@@ -60,6 +60,8 @@ protected:
     // Powers on: start-up as the firmware does it; with skip_splash the test
     // begins on the main page (a start-up dialog is answered with OK).
     void start(bool skip_splash = true);
+    // start() with model 1 given a fixed ID first (no_binding).
+    void start_quiet(bool skip_splash = true);
     // Lets ms milliseconds pass, running the event loop as the firmware does.
     void run(u32 ms);
     // A short press and release of button b (one event-loop pass each way).
@@ -79,6 +81,8 @@ protected:
     std::vector<ScreenObject> objects() const;
     // Whether an object of kind shows text (exactly).
     bool has_object(const std::string &kind, const std::string &text) const;
+    // The text of the object drawn selected (the focus); "" when there is none.
+    std::string selected_text() const;
     // The first object of kind showing text; fails the test when there is none.
     ScreenObject find_object(const std::string &kind, const std::string &text) const;
 

@@ -40,9 +40,11 @@ shipped=$(LC_ALL=C ls "$SRC/filesystem/at9/template" | grep -ic '\.ini$')
 [ "$shipped" -ge 6 ] || die "only $shipped shipped templates"
 [ "$shipped" = "${#CASE[@]}" ] || die "$shipped shipped templates, ${#CASE[@]} checked here"
 
-# Each template in a subshell of its own, which a failed run ends.
+# Each template in a subshell of its own, which a failed run ends; it counts
+# its own failures, so one template's failure is not another's.
 for tmpl in "${!CASE[@]}"; do
     if (
+        FAILURES=0
         model_setup "$WORK/$tmpl"
         IFS='|' read -r switches want written <<< "${CASE[$tmpl]}"
         printf 'name=Fresh\nmixermode=Advanced\n[radio]\nprotocol=DEVO\nnum_channels=8\nfixed_id=123456\ntx_power=30mW\n' \

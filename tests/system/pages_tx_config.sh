@@ -95,6 +95,7 @@ wait 50
 power-off
 S
 check "settings before the calibration saved" "mode=3" "$(tx cut | grep '^mode=')"
+[ -n "$(calibration settings)" ] || fail "no calibration sections in tx.ini"
 check "old calibration kept" "$(calibration settings)" "$(calibration cut)"
 check "no result printed" "" "$(grep '^Input [0-9]: Max' "$WORK/cut/out.txt")"
 

@@ -6,15 +6,18 @@
 
 # The firmware's own console, without the emulator's lines about itself.
 firmware_lines() { grep -v '^emu_at9: ' "$1"; }
+# usb_screen PNG: the screenshot is the USB screen, pixel for pixel.
+usb_screen() { [ -s "$1" ] && cmp -s <(pngtopnm "$1") <(pngtopnm "$SRC/tests/golden/screen_usb.png"); }
 
 # 1. No filesystem/at9 below the data folder.
 D=$WORK/none
-run_emu "$D" 'wait 200\npower-off\n'
+run_emu "$D" 'wait 200\nscreenshot usb.png\npower-off\n'
 rc=$?
 [ $rc -eq 0 ] || die "missing file system: exit code $rc" "$D/out.txt"
 check "the firmware's first line" Start "$(firmware_lines "$D/out.txt" | head -n1)"
 grep -qx "Changing directory to: 'filesystem/at9'" "$D/out.txt" || fail "no mount line"
 grep -q '^Contrast:' "$D/out.txt" && fail "settings applied in USB mode"
+usb_screen "$D/usb.png" || fail "no USB screen without a file system"
 
 # 2. Return held at power-on: USB mode even though the file system is there.
 D=$WORK/held
@@ -25,5 +28,5 @@ rc=$?
 check "the firmware's first line with Return held" Start "$(firmware_lines "$D/out.txt" | head -n1)"
 grep -q 'Changing directory' "$D/out.txt" && fail "file system mounted with Return held"
 grep -q '^Contrast:' "$D/out.txt" && fail "settings applied in USB mode"
-[ -s "$D/usb.png" ] || fail "no screenshot of the USB screen"
+usb_screen "$D/usb.png" || fail "no USB screen with Return held"
 finish

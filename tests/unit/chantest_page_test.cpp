@@ -19,11 +19,6 @@ namespace {
 
 class Monitors : public PageTest {
 protected:
-    void power_on()
-    {
-        edit_file("models/model1.ini", no_binding);
-        start();
-    }
     void open(PageID id)
     {
         PAGE_PushByID(id, 0);
@@ -59,7 +54,7 @@ protected:
 
 TEST_F(Monitors, ChannelMonitorShowsOneTallBarPerChannelWithATemplate)
 {
-    power_on();
+    start_quiet();
     open(PAGEID_CHANMON);
     EXPECT_EQ(page_line(), "page: 15 \"Channel monitor\" stack 0 15");
     EXPECT_EQ(bar_names(), (std::vector<std::string>{"\n1", "\n2", "\n3", "\n4"}));
@@ -83,7 +78,7 @@ TEST_F(Monitors, ChannelMonitorShowsOneTallBarPerChannelWithATemplate)
 
 TEST_F(Monitors, ChannelMonitorNamesOutputsByNumberAndVirtualChannelsByName)
 {
-    power_on();
+    start_quiet();
     Model.templates[NUM_OUT_CHANNELS + 0] = MIXERTEMPLATE_SIMPLE;
     Model.templates[NUM_OUT_CHANNELS + 2] = MIXERTEMPLATE_SIMPLE;
     strlcpy(Model.virtname[2], "Flaps", sizeof(Model.virtname[2]));
@@ -93,7 +88,7 @@ TEST_F(Monitors, ChannelMonitorNamesOutputsByNumberAndVirtualChannelsByName)
 
 TEST_F(Monitors, AModelWhoseEightChannelsAreAllNoneShowsNoBars)
 {
-    power_on();
+    start_quiet();
     Model.num_channels = 8;
     for (u8 &t : Model.templates)
         t = MIXERTEMPLATE_NONE;
@@ -105,7 +100,7 @@ TEST_F(Monitors, AModelWhoseEightChannelsAreAllNoneShowsNoBars)
 
 TEST_F(Monitors, TwentyInputsMakeThreeScreensOfBars1To16And9To20And17To20)
 {
-    power_on();
+    start_quiet();
     // Without the last 7 switch positions, 20 inputs remain: AIL .. SW E1.
     for (int i = 21; i <= NUM_INPUTS; i++)
         Transmitter.ignore_src |= 1u << i;
@@ -150,7 +145,7 @@ TEST_F(Monitors, TwentyInputsMakeThreeScreensOfBars1To16And9To20And17To20)
 
 TEST_F(Monitors, TwentyFourInputsEndOnAScreenThatStillHasBars)
 {
-    power_on();
+    start_quiet();
     for (int i = 25; i <= NUM_INPUTS; i++)
         Transmitter.ignore_src |= 1u << i;
     open(PAGEID_INPUTMON);
@@ -161,7 +156,7 @@ TEST_F(Monitors, TwentyFourInputsEndOnAScreenThatStillHasBars)
 
 TEST_F(Monitors, PpmInputsComeFirstInExtendMode)
 {
-    power_on();
+    start_quiet();
     Model.num_ppmin = (u8)((PPM_IN_SOURCE << 6) | 3);
     for (int i = 4; i <= NUM_INPUTS; i++)
         Transmitter.ignore_src |= 1u << i;
@@ -171,7 +166,7 @@ TEST_F(Monitors, PpmInputsComeFirstInExtendMode)
 
 TEST_F(Monitors, ThePageTickRedrawsOnlyTheBarsWhoseValueChanged)
 {
-    power_on();
+    start_quiet();
     open(PAGEID_INPUTMON);
     struct chantest_obj &g = gui_objs.u.chantest;
     auto dirty = [&] {
@@ -197,7 +192,7 @@ TEST_F(Monitors, ThePageTickRedrawsOnlyTheBarsWhoseValueChanged)
 
 TEST_F(Monitors, ButtonMonitorShowsEveryButtonAndMarksTheOnesHeld)
 {
-    power_on();
+    start_quiet();
     Transmitter.ignore_buttons = 1u << BUT_TRIM_RH_POS;
     open(PAGEID_BTNMON);
     EXPECT_EQ(find_object("label", "Touch to Lock").y, 34);
@@ -233,7 +228,7 @@ TEST_F(Monitors, ButtonMonitorShowsEveryButtonAndMarksTheOnesHeld)
 
 TEST_F(Monitors, LockedButtonMonitorIgnoresExitUntilTouchedAgain)
 {
-    power_on();
+    start_quiet();
     open(PAGEID_BTNMON);
     const s8 trim = Model.trims[0].value[0];
     touch(160, 120);
@@ -255,7 +250,7 @@ TEST_F(Monitors, LockedButtonMonitorIgnoresExitUntilTouchedAgain)
 
 TEST_F(Monitors, LeavingALockedButtonMonitorLetsTheButtonsGo)
 {
-    power_on();
+    start_quiet();
     open(PAGEID_BTNMON);
     touch(160, 120);
     run(200);

@@ -25,8 +25,7 @@ class Datalog : public PageTest {
 protected:
     void open()
     {
-        edit_file("models/model1.ini", no_binding);
-        start();
+        start_quiet();
         PAGE_PushByID(PAGEID_DATALOG, 0);
         run(200);
     }

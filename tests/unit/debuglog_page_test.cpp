@@ -18,8 +18,7 @@ protected:
     // Powers on, then empties the console ring and prints text into it.
     void power_on(const std::string &text)
     {
-        edit_file("models/model1.ini", no_binding);
-        start();
+        start_quiet();
         DEBUGLOG_Clear();
         print(text);
     }

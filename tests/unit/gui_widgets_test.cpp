@@ -19,26 +19,6 @@ namespace {
 
 class GuiWidgets : public GuiTest {};
 
-// A value 0..100 stepped by 1, by 5 on a long press.
-struct Stepper {
-    int value = 0;
-    int presses = 0;
-    char text[16];
-};
-
-const char *step_value(guiObject_t *, int dir, void *data)
-{
-    Stepper *s = (Stepper *)data;
-    s->value = GUI_TextSelectHelper(s->value, 0, 100, dir, 1, 5, nullptr);
-    snprintf(s->text, sizeof(s->text), "%d", s->value);
-    return s->text;
-}
-
-void middle_press(guiObject_t *, void *data)
-{
-    ((Stepper *)data)->presses++;
-}
-
 int button_calls;
 bool last_was_long;
 void on_button(guiObject_t *obj, const void *)

@@ -19,11 +19,6 @@ namespace {
 
 class LangSelect : public PageTest {
 protected:
-    void start_quiet()
-    {
-        edit_file("models/model1.ini", no_binding);
-        start();
-    }
     void make_folder() { ASSERT_EQ(mkdir((dir + "/filesystem/at9/language").c_str(), 0755), 0); }
     void open()
     {
@@ -39,13 +34,6 @@ protected:
             if (o.kind == "label" && o.x == 60 && o.w == 184)
                 out.push_back(o.text);
         return out;
-    }
-    std::string focused_text()
-    {
-        for (const ScreenObject &o : objects())
-            if (o.flags.find("selected") != std::string::npos)
-                return o.text;
-        return "";
     }
     // The "lang" entries of the folder in the order the firmware lists them.
     std::vector<std::string> listed()
@@ -73,9 +61,9 @@ TEST_F(LangSelect, WithoutALanguageFolderOnlyEnglishAndSevenEmptyRows)
     ScreenObject english = find_object("label", "English");
     EXPECT_EQ(english.y, 40);
     EXPECT_EQ(english.h, 24);
-    EXPECT_EQ(focused_text(), "English");
+    EXPECT_EQ(selected_text(), "English");
     press(BUT_DOWN);
-    EXPECT_EQ(focused_text(), "English") << "the empty rows take no focus";
+    EXPECT_EQ(selected_text(), "English") << "the empty rows take no focus";
 }
 
 TEST_F(LangSelect, NamesComeFromTheFirstLineOfEachLangFile)
@@ -120,11 +108,11 @@ TEST_F(LangSelect, TheCurrentLanguageIsSelectedAndReleasingARowGoesBack)
     open();
     const std::vector<std::string> order = listed();
     ASSERT_EQ(order.size(), 2u);
-    EXPECT_EQ(focused_text(), order[1] == "lang1.txt" ? "One" : "Two");
+    EXPECT_EQ(selected_text(), order[1] == "lang1.txt" ? "One" : "Two");
 
     press(BUT_UP);
     press(BUT_UP);
-    EXPECT_EQ(focused_text(), "English");
+    EXPECT_EQ(selected_text(), "English");
     button_down(BUT_ENTER);
     EXPECT_EQ(PAGE_GetID(), PAGEID_LANGUAGE) << "the release acts";
     button_up(BUT_ENTER);

@@ -23,17 +23,6 @@ class MixerList : public MixerPageTest {
 protected:
     struct advmixer_obj &list() { return gui_objs.u.advmixer; }
     static std::string name_of(unsigned ch) { return MIXPAGE_ChanNameProtoCB(nullptr, (const void *)(uintptr_t)ch); }
-    // A used mixer slot.
-    static struct Mixer mixer(u8 src, u8 dest, u8 sw = 0)
-    {
-        struct Mixer m;
-        memset(&m, 0, sizeof(m));
-        m.src = src;
-        m.dest = dest;
-        m.sw = sw;
-        m.scalar = 100;
-        return m;
-    }
 };
 
 }  // namespace

@@ -26,23 +26,13 @@ constexpr u8 SRC_SWC0 = 13, SRC_SWC1 = 14, SRC_SWC2 = 15, SRC_SWD0 = 16, SRC_SWD
 constexpr u8 SRC_CH1 = 28, SRC_VIRT1 = 40;
 constexpr u8 SRC_INVERT = 0x80;
 
-// Model 1 with a fixed ID, so that it does not bind at power-on, and the
-// lines of extra inserted after num_channels.
-inline std::string quiet_model(std::string s, const std::string &extra = "")
-{
-    const std::string key = "num_channels=4\n";
-    size_t at = s.find(key);
-    s.insert(at + key.size(), "fixed_id=123456\n" + extra);
-    return s;
-}
-
 class MixerPageTest : public PageTest {
 protected:
-    // Powers on with model 1, edited by edit (after the quiet change).
+    // Powers on with model 1, edited by edit (after no_binding).
     void start_model(const std::function<std::string(std::string)> &edit = nullptr)
     {
         edit_file("models/model1.ini", [&](std::string s) {
-            s = quiet_model(s);
+            s = no_binding(s);
             return edit ? edit(s) : s;
         });
         start();
@@ -73,6 +63,17 @@ protected:
     {
         for (int i = 0; i < times; i++)
             press_on(widget, b);
+    }
+    // A used mixer slot: src into dest at 100 %, on switch sw.
+    static struct Mixer mixer(u8 src, u8 dest, u8 sw = 0)
+    {
+        struct Mixer m;
+        memset(&m, 0, sizeof(m));
+        m.src = src;
+        m.dest = dest;
+        m.sw = sw;
+        m.scalar = 100;
+        return m;
     }
     struct mixtemplate_obj &tmpl() { return gui_objs.u.mixtemplate; }
     struct mixer_page &state() { return pagemem.u.mixer_page; }

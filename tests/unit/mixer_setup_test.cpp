@@ -58,16 +58,6 @@ protected:
                 out.push_back(m);
         return out;
     }
-    static struct Mixer mixer(u8 src, u8 dest, u8 sw = 0)
-    {
-        struct Mixer m;
-        memset(&m, 0, sizeof(m));
-        m.src = src;
-        m.dest = dest;
-        m.sw = sw;
-        m.scalar = 100;
-        return m;
-    }
     bool visible(guiObject_t *obj) { return (obj->flags & OBJFLAG_USED) && !(obj->flags & OBJFLAG_HIDDEN); }
     template <typename W>
     bool visible(W &w) { return visible(&w.header); }

@@ -37,16 +37,11 @@ protected:
     // Model 1 with a fixed ID, so it does not bind at power-on.
     void start_quiet(bool only_three_models = false)
     {
-        edit_file("models/model1.ini", [](std::string s) {
-            const std::string key = "num_channels=4\n";
-            s.insert(s.find(key) + key.size(), "fixed_id=123456\n");
-            return s;
-        });
         if (only_three_models) {
             for (int i = 4; i <= 12; i++)
                 std::remove((dir + "/filesystem/at9/models/model" + std::to_string(i) + ".ini").c_str());
         }
-        start();
+        PageTest::start_quiet();
     }
     // Main page, main menu, model menu, model setup.
     void open_model_setup()
@@ -84,13 +79,6 @@ protected:
             if (o.kind == "label" && o.x == 8 && o.w == 184)
                 rows.push_back(o.text);
         return rows;
-    }
-    std::string selected_text()
-    {
-        for (const ScreenObject &o : objects())
-            if (o.flags.find("selected") != std::string::npos)
-                return o.text;
-        return "";
     }
     // Opens the list page from the model setup page's "File" selector.
     void open_file_action(int steps)
@@ -315,10 +303,11 @@ TEST_F(ModelPages, FixedIdIsTypedOnTheNumberKeyboard)
 TEST_F(ModelPages, ChannelTrainerMapEntryBeyondTheChannelCountShowsNone)
 {
     edit_file("models/model1.ini", [](std::string s) {
+        s = no_binding(s);
         s.replace(s.find("num_channels=4"), 14, "num_channels=6");
         return s + "[ppm-in]\nmode=channel\nnum_channels=8\nmap1=Ch8\nmap2=Ch2\n";
     });
-    start_quiet();
+    start();
     ASSERT_EQ(Model.ppm_map[0], 7);
     open_model_setup();
     EXPECT_EQ(text_at("textselect", 136, 108), "Channel");

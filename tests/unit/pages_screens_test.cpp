@@ -21,8 +21,7 @@ protected:
     void start_with_delay(const std::string &delay)
     {
         set_tx("splash_delay", delay);
-        edit_file("models/model1.ini", no_binding);
-        start(false);
+        start_quiet(false);
     }
 };
 
@@ -95,8 +94,7 @@ TEST_F(Splash, WithoutAPictureTheVersionStandsBelowTheScreenCentre)
 
 TEST_F(Usb, EnterSwitchesTheFileSystemOnUntilEnterIsPressedAgain)
 {
-    edit_file("models/model1.ini", no_binding);
-    start();
+    start_quiet();
     PAGE_PushByID(PAGEID_MENU, 0);
     PAGE_PushByID(PAGEID_USB, 0);
     run(100);
@@ -114,8 +112,7 @@ TEST_F(Usb, EnterSwitchesTheFileSystemOnUntilEnterIsPressedAgain)
 
 TEST_F(Looks, MenusAndDialogsMatchTheirPictures)
 {
-    edit_file("models/model1.ini", no_binding);
-    start();
+    start_quiet();
     PAGE_PushByID(PAGEID_MENU, 0);
     run(200);
     expect_golden("pages_main_menu");

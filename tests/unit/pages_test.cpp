@@ -24,8 +24,7 @@ namespace {
 // section replaced by the given lines.
 std::string quiet_model(std::string s, const std::string &safety = "")
 {
-    size_t at = s.find("num_channels=4\n");
-    s.insert(at + strlen("num_channels=4\n"), "fixed_id=123456\n");
+    s = no_binding(s);
     size_t sec = s.find("[safety]\n");
     size_t end = s.find("\n[", sec + 1);
     return s.substr(0, sec) + "[safety]\n" + safety + s.substr(end + 1);
@@ -50,13 +49,6 @@ protected:
                 rows.push_back(number + " " + o.text), number.clear();
         }
         return rows;
-    }
-    std::string selected_text()
-    {
-        for (const ScreenObject &o : objects())
-            if (o.flags.find("selected") != std::string::npos)
-                return o.text;
-        return "";
     }
     // The body text of the dialog shown.
     std::string dialog_text()

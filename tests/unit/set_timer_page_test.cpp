@@ -21,8 +21,7 @@ protected:
     // Timer 2 permanent at value ms, then the setter opened from the timer page.
     void open_with(u32 value, u8 src = 0)
     {
-        edit_file("models/model1.ini", no_binding);
-        start();
+        start_quiet();
         gui.rud_dr = 1;     // switch A in its second position
         Model.timer[1].type = TIMER_PERMANENT;
         Model.timer[1].src = src;
@@ -154,8 +153,7 @@ TEST_F(SetTimerPage, LeavingWithoutAButtonStoresTheValueReadOnEntry)
 
 TEST_F(SetTimerPage, OpenedOnATimerThatIsNotPermanentItLeavesTheModelAlone)
 {
-    edit_file("models/model1.ini", no_binding);
-    start();
+    start_quiet();
     // Timer 1 of model 1 is a stop-prop timer; a quick page opens the setter on it.
     Model.pagecfg2.quickpage[0] = PAGEID_SETTIMER;
     press(BUT_RIGHT);

@@ -20,14 +20,8 @@ using namespace page_test;
 
 namespace {
 
-// Model 1 with a fixed ID, so it does not bind at power-on.
 class TimerPage : public PageTest {
 protected:
-    void start_quiet()
-    {
-        edit_file("models/model1.ini", no_binding);
-        start();
-    }
     // The timer page, entered from the main page as the model menu does.
     void open()
     {

@@ -103,13 +103,6 @@ protected:
     {
         return Model.pagecfg2.elem[i];
     }
-    std::string selected_text()
-    {
-        for (const ScreenObject &o : objects())
-            if (o.flags.find("selected") != std::string::npos)
-                return o.text;
-        return "";
-    }
 };
 
 }  // namespace

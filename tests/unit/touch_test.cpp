@@ -165,23 +165,6 @@ TEST_F(TouchPanel, LongPressOnAButtonIsMarkedAndTheReleaseStillActs)
 }
 
 namespace {
-struct Stepper {
-    int value = 50;
-    int middle = 0;
-    char text[16];
-};
-const char *step_value(guiObject_t *, int dir, void *data)
-{
-    Stepper *s = (Stepper *)data;
-    s->value = GUI_TextSelectHelper(s->value, 0, 100, dir, 1, 5, nullptr);
-    snprintf(s->text, sizeof(s->text), "%d", s->value);
-    return s->text;
-}
-void middle_press(guiObject_t *, void *data)
-{
-    ((Stepper *)data)->middle++;
-}
-
 struct SelectorTouch {
     const char *part;
     int x;              // offset into the 128-wide selector
@@ -197,11 +180,12 @@ TEST_P(TouchPanelSelector, ArrowsStepOnReleaseOrOnceEveryLongPressAndTheMiddlePr
 {
     const SelectorTouch &c = GetParam();
     Stepper s;
+    s.value = 50;
     guiTextSelect_t select;
     GUI_CreateTextSelect(&select, 40, 100, TEXTSELECT_128, middle_press, step_value, &s);
     touch(40 + c.x, 105, c.hold_ms);
     EXPECT_EQ(c.value, s.value) << c.part;
-    EXPECT_EQ(c.middle, s.middle) << c.part;
+    EXPECT_EQ(c.middle, s.presses) << c.part;
     EXPECT_EQ(0, select.state) << c.part;
 }
 

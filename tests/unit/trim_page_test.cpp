@@ -27,11 +27,6 @@ constexpr int SW_Y = 176;
 
 class TrimPage : public PageTest {
 protected:
-    void start_quiet()
-    {
-        edit_file("models/model1.ini", no_binding);
-        start();
-    }
     void open_list()
     {
         PAGE_PushByID(PAGEID_TRIM, 0);
@@ -52,13 +47,6 @@ protected:
     }
     std::string text_at(const std::string &kind, int x, int y) { return at(kind, x, y).text; }
     bool disabled(int y) { return at("textselect", 160, y).flags.find("disabled") != std::string::npos; }
-    std::string focused_text()
-    {
-        for (const ScreenObject &o : objects())
-            if (o.flags.find("selected") != std::string::npos)
-                return o.text;
-        return "";
-    }
     // Moves the focus down to the selector at (x, y).
     void focus_select(int x, int y)
     {
@@ -94,7 +82,7 @@ TEST_F(TrimPage, ListShowsColumnTitlesAndSevenOfTheTenTrims)
     EXPECT_EQ(text_at("button", 4, 136), "AIL");
     EXPECT_EQ(text_at("button", 4, 208), "None");
     EXPECT_EQ(text_at("button", 4, 232), "-") << "seven rows on screen";
-    EXPECT_EQ(focused_text(), "THR");
+    EXPECT_EQ(selected_text(), "THR");
 }
 
 // Selector positions: On/Off, Toggle, Momentary, then the step sizes 0.1 to
@@ -177,14 +165,14 @@ TEST_F(TrimPage, ListRowButtonOpensTheEditorOfItsTrim)
     open_list();
     for (int i = 0; i < 6; i++)
         press(BUT_DOWN);    // button, step, button, step, button, step: trim 4's button
-    EXPECT_EQ(focused_text(), "AIL");
+    EXPECT_EQ(selected_text(), "AIL");
     press(BUT_ENTER);
     EXPECT_EQ(page_line(), "page: 28 \"\" stack 0 11 28");
     EXPECT_EQ(text_at("textselect", 160, SRC_Y), "AIL");
     EXPECT_EQ(text_at("textselect", 160, NEG_Y), "TRIMRH-");
     press(BUT_EXIT);
     EXPECT_EQ(PAGE_GetID(), PAGEID_TRIM);
-    EXPECT_EQ(focused_text(), "AIL") << "the list reopens at its row";
+    EXPECT_EQ(selected_text(), "AIL") << "the list reopens at its row";
 }
 
 TEST_F(TrimPage, EditorDisablesTrimMinusAndSwitchByTheStep)
@@ -277,9 +265,9 @@ TEST_F(TrimPage, EditorOkStoresTheTrimAndItsNewButtonsMoveIt)
     EXPECT_EQ(text_at("textselect", 160, NEG_Y), "TRIMRH-");
     EXPECT_EQ(text_at("textselect", 160, POS_Y), "TRIMRH+");
     // Up to the Ok button, over the top of the page.
-    for (int i = 0; i < 6 && focused_text() != "Ok"; i++)
+    for (int i = 0; i < 6 && selected_text() != "Ok"; i++)
         press(BUT_UP);
-    ASSERT_EQ(focused_text(), "Ok");
+    ASSERT_EQ(selected_text(), "Ok");
     press(BUT_ENTER);
     EXPECT_EQ(PAGE_GetID(), PAGEID_TRIM);
     EXPECT_EQ(Model.trims[0].step, 5);
@@ -317,7 +305,7 @@ TEST_F(TrimPage, EditorPicksTheInputByMovingItAndTheSwitchByMovingASwitch)
     press(BUT_RIGHT);
     EXPECT_EQ(text_at("textselect", 160, SW_Y), "SW D0") << "stepping shows the position";
 
-    for (int i = 0; i < 8 && focused_text() != "Ok"; i++)
+    for (int i = 0; i < 8 && selected_text() != "Ok"; i++)
         press(BUT_UP);
     press(BUT_ENTER);
     EXPECT_EQ(Model.trims[4].src, 4);

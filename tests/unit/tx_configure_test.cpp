@@ -47,8 +47,7 @@ class TxConfig : public PageTest {
 protected:
     void open(u8 extra_hardware = 0)
     {
-        edit_file("models/model1.ini", no_binding);
-        start();
+        start_quiet();
         Transmitter.extra_hardware = extra_hardware;
         PAGE_PushByID(PAGEID_TXCFG, 0);
         run(200);

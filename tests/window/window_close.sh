@@ -26,6 +26,6 @@ close_with Return
 [ "$(cat "$model")" = "$original" ] || win_fail "\"Exit\" saved the model"
 
 close_with Tab space
-trim1=$(awk '/^\[trim1\]/{t=1; next} /^\[/{t=0} t && /^value=/{print; exit}' "$model")
+trim1=$(trim1_value "$model")
 [ "$trim1" = "value=-1,0,0" ] || win_fail "\"Save & Exit\" saved the first trim as '$trim1', expected value=-1,0,0"
 echo "close dialog: Exit leaves the model, Save & Exit saves it"

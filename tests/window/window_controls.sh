@@ -13,32 +13,9 @@ model=$DATA/filesystem/at9/models/model1.ini
 sed -i 's/^Auto=min$/Auto=min\nSW A1=min/' "$model"
 grep -q '^SW A1=min$' "$model" || win_fail "fixture: no switch safety in the model"
 
-# input_crops DIR: each input read-out as its own picture.
-input_crops() {
-    local i x y
-    mkdir -p "$1"
-    win_capture "$1/all.png"
-    for i in $(seq 1 27); do
-        if [ "$i" -le 13 ]; then x=430; y=$((5 + 20 * (i - 1))); else x=590; y=$((5 + 20 * (i - 14))); fi
-        win_crop "$1/all.png" "$1/$i.png" 60 15 $x $y
-    done
-}
-# changed A B: the inputs whose read-outs differ between two sets of crops.
-changed() {
-    local i out=""
-    for i in $(seq 1 27); do
-        [ "$(win_diff "$1/$i.png" "$2/$i.png")" = "0" ] || out="$out $i"
-    done
-    echo "${out# }"
-}
 # radio_lines FILE: transfers in a radio trace.
 radio_lines() {
     grep -vc '^#' "$1"
-}
-power_off() {
-    win_keys apostrophe
-    win_wait_exit
-    [ "$EMU_RC" = "0" ] || win_fail "exit code $EMU_RC after the power key"
 }
 
 # First run: emulator.ini is written with the defaults; the controls start
@@ -52,7 +29,7 @@ win_keys e e e x v v o t
 input_crops "$WIN_TMP/moved"
 [ "$(changed "$WIN_TMP/defaults" "$WIN_TMP/moved")" = "3 5 7 9 10 13 15" ] || win_fail "keys moved '$(changed "$WIN_TMP/defaults" "$WIN_TMP/moved")'"
 sleep 1
-power_off
+win_power_off
 [ "$(radio_lines "$WIN_TMP/radio1.log")" -gt 0 ] || win_fail "no radio traffic with the default controls"
 for line in "RIGHT_V=6000" "LEFT_V=-10000" "AUX4=2000" "AUX6=2000" "SW A=1" "SW C=2" "SW B=0"; do
     grep -qx "$line" "$ini" || win_fail "emulator.ini has no line '$line' after the power key"
@@ -80,7 +57,7 @@ win_start --reset-controls --radio-log "$WIN_TMP/radio3.log"
 input_crops "$WIN_TMP/reset"
 [ -z "$(changed "$WIN_TMP/defaults" "$WIN_TMP/reset")" ] || win_fail "--reset-controls read-outs differ from the defaults in '$(changed "$WIN_TMP/defaults" "$WIN_TMP/reset")'"
 sleep 1
-power_off
+win_power_off
 [ "$(radio_lines "$WIN_TMP/radio3.log")" -gt 0 ] || win_fail "no radio traffic after --reset-controls"
 grep -qx "RIGHT_V=0" "$ini" || win_fail "the positions of the --reset-controls run were not kept"
 grep -q '^lefty=!LEFT_V$' "$ini" || win_fail "saving the positions lost the mapping"

@@ -22,9 +22,7 @@ win_start
 title=$(xdotool getwindowname "$WID")
 [ "$title" = "Corvantis AT9" ] || win_fail "window title is '$title'"
 
-win_keys apostrophe
-win_wait_exit
-[ "$EMU_RC" = "0" ] || win_fail "exit code $EMU_RC after the power key"
+win_power_off
 sound_lines=$(grep -cE "Sound initialization failed|No default output device|Sound Failed" "$EMU_OUT")
 [ "$sound_lines" = 1 ] || win_fail "$sound_lines lines about the sound, want one"
 if grep -qiE "alsa|portaudio|jack|pcm|snd_" "$EMU_OUT" "$EMU_ERR"; then

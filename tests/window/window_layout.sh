@@ -35,25 +35,6 @@ for c in 0 1 2; do
     for r in 0 1 2 3; do field $((380 + 110 * c)) $((298 + 20 * r)) 50 15; done
 done
 
-# input_crops DIR: each input read-out as its own picture.
-input_crops() {
-    local i x y
-    mkdir -p "$1"
-    win_capture "$1/all.png"
-    for i in $(seq 1 27); do
-        if [ "$i" -le 13 ]; then x=430; y=$((5 + 20 * (i - 1))); else x=590; y=$((5 + 20 * (i - 14))); fi
-        win_crop "$1/all.png" "$1/$i.png" 60 15 $x $y
-    done
-}
-# changed A B: the inputs whose read-outs differ between two sets of crops.
-changed() {
-    local i out=""
-    for i in $(seq 1 27); do
-        [ "$(win_diff "$1/$i.png" "$2/$i.png")" = "0" ] || out="$out $i"
-    done
-    echo "${out# }"
-}
-
 input_crops "$WIN_TMP/start"
 win_keys e
 input_crops "$WIN_TMP/after_e"
@@ -76,7 +57,5 @@ win_keys a
 input_crops "$WIN_TMP/after_a"
 [ -z "$(changed "$WIN_TMP/after_x" "$WIN_TMP/after_a")" ] || win_fail "'a' did not move the elevator back"
 
-win_keys apostrophe
-win_wait_exit
-[ "$EMU_RC" = "0" ] || win_fail "exit code $EMU_RC after the power key"
+win_power_off
 echo "window layout and read-outs as expected"

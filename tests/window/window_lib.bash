@@ -116,12 +116,39 @@ win_capture() {
 
 # win_crop IN OUT W H X Y: a part of a capture.
 win_crop() {
-    convert "$1" -crop "${3}x${4}+${5}+${6}" +repage "png:$2"
+    convert "$1" -crop "${3}x${4}+${5}+${6}" +repage "png:$2" || win_fail "cannot crop $1"
 }
 
-# win_diff A B: number of differing pixels of two pictures of one size.
+# win_diff A B: number of differing pixels of two pictures of one size (a
+# message instead when they cannot be compared, which no number test passes).
 win_diff() {
     compare -metric AE "$1" "$2" null: 2>&1 | cut -d' ' -f1
+}
+
+# input_crops DIR: a capture of the window in DIR/all.png and each of the 27
+# input read-outs cut from it as DIR/1.png .. DIR/27.png.
+input_crops() {
+    local i x y
+    mkdir -p "$1"
+    win_capture "$1/all.png"
+    for i in $(seq 1 27); do
+        if [ "$i" -le 13 ]; then x=430; y=$((5 + 20 * (i - 1))); else x=590; y=$((5 + 20 * (i - 14))); fi
+        win_crop "$1/all.png" "$1/$i.png" 60 15 $x $y
+    done
+}
+
+# changed A B: the inputs whose read-outs differ between two sets of crops.
+changed() {
+    local i out=""
+    for i in $(seq 1 27); do
+        [ "$(win_diff "$1/$i.png" "$2/$i.png")" = "0" ] || out="$out $i"
+    done
+    echo "${out# }"
+}
+
+# trim1_value MODEL-FILE: the saved value line of the model's first trim, such as "value=-1,0,0".
+trim1_value() {
+    awk '/^\[trim1\]/{t=1; next} /^\[/{t=0} t && /^value=/{print; exit}' "$1"
 }
 
 # win_pixel FILE X Y: "r,g,b" of one pixel (0..255).
@@ -140,6 +167,13 @@ win_wait_exit() {
     wait "$EMU_PID"
     EMU_RC=$?
     EMU_PID=""
+}
+
+# win_power_off: the power key, then the emulator must end with code 0.
+win_power_off() {
+    win_keys apostrophe
+    win_wait_exit
+    [ "$EMU_RC" = "0" ] || win_fail "exit code $EMU_RC after the power key"
 }
 
 # win_dialog: the window id of the close dialog (waits at most 10 s).

@@ -19,11 +19,9 @@ sleep 0.05
 xdotool keyup a
 # Long enough for a held button to repeat many times.
 sleep 2
-win_keys apostrophe
-win_wait_exit
-[ "$EMU_RC" = "0" ] || win_fail "exit code $EMU_RC after the power key"
+win_power_off
 
-trim1=$(awk '/^\[trim1\]/{t=1; next} /^\[/{t=0} t && /^value=/{print; exit}' "$model")
+trim1=$(trim1_value "$model")
 [ "$trim1" = "value=-4,0,0" ] || win_fail "first trim saved as '$trim1', expected value=-4,0,0"
 # Nothing else of the model changed.
 changes=$(diff <(echo "$before") "$model" | grep '^[<>]' || true)

@@ -23,7 +23,7 @@ done
 [ "$diff" = "0" ] || { cp "$shot" /tmp/window_usb.actual.png; win_fail "screen area differs from the USB screen in $diff pixels (window in /tmp/window_usb.actual.png)"; }
 # One row lower is not the screen: the picture sits exactly at row 71.
 win_crop "$shot" "$WIN_TMP/usb_shifted.png" 320 240 0 $((IMAGE_YPOS + 1))
-[ "$(win_diff "$WIN_TMP/usb_shifted.png" "$golden")" != "0" ] || win_fail "screen position not told apart"
+[ "$(win_diff "$WIN_TMP/usb_shifted.png" "$golden")" -gt 0 ] || win_fail "screen position not told apart"
 
 win_keys F12
 win_wait_console "Screenshot: "

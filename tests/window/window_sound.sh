@@ -25,7 +25,7 @@ win_keys e
 win_capture "$WIN_TMP/after.png"
 win_crop "$WIN_TMP/before.png" "$WIN_TMP/thr_before.png" 60 15 430 45
 win_crop "$WIN_TMP/after.png" "$WIN_TMP/thr_after.png" 60 15 430 45
-[ "$(win_diff "$WIN_TMP/thr_before.png" "$WIN_TMP/thr_after.png")" != "0" ] || win_fail "throttle read-out stopped following the keys after the beeps"
+[ "$(win_diff "$WIN_TMP/thr_before.png" "$WIN_TMP/thr_after.png")" -gt 0 ] || win_fail "throttle read-out stopped following the keys after the beeps"
 
 win_keys apostrophe
 win_wait_exit
@@ -33,6 +33,6 @@ win_wait_exit
 if grep -E "Sound initialization failed|No default output device|Sound Failed" "$EMU_OUT"; then
     win_fail "the null audio device was not used"
 fi
-trim1=$(awk '/^\[trim1\]/{t=1; next} /^\[/{t=0} t && /^value=/{print; exit}' "$model")
+trim1=$(trim1_value "$model")
 [ "$trim1" = "value=-5,0,0" ] || win_fail "first trim saved as '$trim1', expected value=-5,0,0"
 echo "beeps through the null audio device, window responsive, exit 0"

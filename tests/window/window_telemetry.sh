@@ -100,7 +100,5 @@ sleep 11
 quiet_for 3 || win_fail "the alarm went on after the panel was closed and the value went stale"
 
 xdotool windowfocus --sync "$WID"
-win_keys apostrophe
-win_wait_exit
-[ "$EMU_RC" = "0" ] || win_fail "exit code $EMU_RC after the power key"
+win_power_off
 echo "telemetry panel: a value past the alarm limit sounds the alarm while it stays fresh"

@@ -96,7 +96,5 @@ win_wait_console "Zoom: 3"
 wait_geometry 1980x1149
 [ "$(grep -c '^Zoom: ' "$EMU_OUT")" = "3" ] || win_fail "zoom changed past its ends"
 
-win_keys apostrophe
-win_wait_exit
-[ "$EMU_RC" = "0" ] || win_fail "exit code $EMU_RC after the power key"
+win_power_off
 echo "zoom 2 by default on a large screen, exact touch points and 320x240 screenshots at every zoom"

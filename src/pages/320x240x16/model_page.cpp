@@ -39,7 +39,6 @@ enum FileAction { FILE_LOAD = 0, FILE_COPY, FILE_TEMPLATE, FILE_RESET, FILE_ACTI
 constexpr const char *FILE_NAMES[FILE_ACTIONS] = {"Load...", "Copy To...", "Template..", "Reset"};
 constexpr const char *TYPE_NAMES[] = {"Helicopter", "Airplane", "Multirotor"};
 constexpr const char *PPM_NAMES[] = {"None", "Channel", "Stick", "Extend"};
-constexpr const char *POWER_NAMES[TXPOWER_LAST] = {"100uW", "300uW", "1mW", "3mW", "10mW", "30mW", "100mW", "150mW"};
 constexpr const char *LABELS[MODELPAGE_LABELS] = {"File", "Model name", "Model type", "PPM In",
                                                   "Protocol", "# Channels", "Tx power", "Fixed ID"};
 constexpr u16 LABEL_ROWS[MODELPAGE_LABELS] = {ROW_FILE, ROW_NAME, ROW_TYPE, ROW_PPM,
@@ -357,7 +356,7 @@ const char *power_cb(guiObject_t *obj, int dir, void *data)
         Model.tx_power = (TxPower)p;
         mp().last_txpower = (u8)p;
     }
-    return POWER_NAMES[p];
+    return RADIO_TX_POWER_VAL[p];
 }
 
 // ---- Bind

@@ -31,7 +31,6 @@ constexpr int START_STEP = 5;
 constexpr int START_LARGE_STEP = 30;
 constexpr uintptr_t RESET_SOURCE = 0x10; // cb_data bit: the reset source rather than the run source
 
-const char *const type_names[TIMER_LAST] = {"stopwatch", "stop-prop", "countdown", "cntdn-prop", "permanent"};
 
 // The list's remembered row (back to 0 at power-on).
 u16 current_selected;
@@ -135,7 +134,7 @@ const char *type_cb(guiObject_t *obj, int dir, void *data)
         TIMER_Reset(t);
         update_countdown(t);
     }
-    return timer.type < TIMER_LAST ? type_names[timer.type] : "";
+    return timer.type < TIMER_LAST ? TIMER_TYPE_VAL[timer.type] : "";
 }
 
 const char *switch_label_cb(guiObject_t *obj, const void *data)
