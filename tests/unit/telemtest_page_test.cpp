@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "config/model.h"
+#include "target/common/emu/emu.h"
+#include "gui/gui.h"
 #include "config/tx.h"
 #include "music_private.h"
 #include "pages/320x240x16/page_memory.h"
@@ -116,6 +118,29 @@ TEST_F(Telem, DevoMonitorShowsEveryValueAndStaleOnesNegative)
     // Fresh for at least 5 and at most 10 seconds.
     run(10000);
     EXPECT_EQ(box_at(60, 40).flags, "negative");
+}
+
+TEST_F(Telem, ANewValueInTheNormalStyleIsDrawnAsAFullRedrawWouldDrawIt)
+{
+    const auto frame = [] { return std::vector<u8>(gui.image, gui.image + 3 * LCD_WIDTH * LCD_HEIGHT); };
+    power_on();
+    open(PAGEID_TELEMMON);
+    TELEMETRY_StoreValue(TELEM_DEVO_TEMP1, 45);
+    run(200);
+    GUI_RefreshScreen();
+    ASSERT_EQ(box_at(60, 40).text, "25C");
+    const std::vector<u8> before = frame();
+
+    TELEMETRY_StoreValue(TELEM_DEVO_TEMP1, 47);     // fresh all along: only the value changes
+    run(200);
+    GUI_RefreshScreen();
+    EXPECT_EQ(box_at(60, 40).text, "27C");
+    EXPECT_EQ(box_at(60, 40).flags, "-");
+    const std::vector<u8> drawn = frame();
+    EXPECT_NE(drawn, before) << "the new value was not drawn";
+    GUI_RedrawAllObjects();
+    GUI_RefreshScreen();
+    EXPECT_EQ(drawn, frame()) << "the screen differs from a full redraw";
 }
 
 TEST_F(Telem, DsmAndFrskyMonitorsUseTheirOwnLayouts)
