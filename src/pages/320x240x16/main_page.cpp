@@ -23,12 +23,10 @@
 // ---------------------------------------------------------------- constants
 namespace {
 constexpr u16 MODEL_ICON_SIZE = 96;
-constexpr int NUM_TX_POWER = 8;
+constexpr int NUM_TX_POWER = TXPOWER_LAST;
 constexpr int POWER_PICTURE_W = 48;
 constexpr const char *BATTERY_PICTURE = "media/bat.pbm";
 constexpr const char *POWER_PICTURE = "media/txpower.pbm";
-constexpr const char *const TX_POWER_NAMES[NUM_TX_POWER] = {"100uW", "300uW", "1mW",   "3mW",
-                                                             "10mW",  "30mW",  "100mW", "150mW"};
 // The widest voltage text; Battery elements are sized to it.
 constexpr s32 WIDEST_VOLTAGE = 88880;
 
@@ -160,7 +158,7 @@ const char *power_text_cb(guiObject_t *obj, const void *data)
 {
     (void)obj;
     (void)data;
-    return TX_POWER_NAMES[power_index()];
+    return RADIO_TX_POWER_VAL[power_index()];
 }
 
 s32 graph_value_cb(void *data)
@@ -502,7 +500,7 @@ void GetElementSize(unsigned type, u16 *w, u16 *h)
         return;
     }
     if (type == ELEM_TXPOWER) {
-        for (const char *name : TX_POWER_NAMES) {
+        for (const char *name : RADIO_TX_POWER_VAL) {
             u16 tw, th;
             text_size(Display.font[MICRO_FONT], name, &tw, &th);
             *w = tw > *w ? tw : *w;

@@ -11,10 +11,7 @@
 #include "pages/320x240x16/pages.h"
 #include "protocol/protocol.h"
 
-// ---------------------------------------------------------------- constants
 namespace {
-const char *const power_names[TXPOWER_LAST] = {"100uW", "300uW", "1mW", "3mW", "10mW", "30mW", "100mW", "150mW"};
-
 // ---------------------------------------------------------------- private helpers
 struct range_page &rp()
 {
@@ -28,7 +25,7 @@ struct range_obj &gp()
 
 const char *power_name(TxPower p)
 {
-    return p < TXPOWER_LAST ? power_names[p] : "";
+    return p < TXPOWER_LAST ? RADIO_TX_POWER_VAL[p] : "";
 }
 
 bool test_possible()
