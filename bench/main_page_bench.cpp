@@ -49,7 +49,7 @@ bool start_firmware()
     memset(&Model.pagecfg2, 0, sizeof(Model.pagecfg2));
     for (int i = 0; i < NUM_ELEMS; i++) {
         struct elem &e = Model.pagecfg2.elem[i];
-        MAINPAGE_SetElem(&e, LAYOUT[i].x, LAYOUT[i].y, LAYOUT[i].type);
+        CONFIG_SetElem(&e, LAYOUT[i].x, LAYOUT[i].y, LAYOUT[i].type);
         e.src = LAYOUT[i].src;
         memcpy(e.extra, LAYOUT[i].extra, sizeof(e.extra));
     }

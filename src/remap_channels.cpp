@@ -14,13 +14,6 @@ namespace {
 constexpr u8 BOX_CHANNEL1 = 63;          // box source of output channel 1
 constexpr u8 BARGRAPH_CHANNEL1 = 1;      // bar graph source of output channel 1
 
-enum ElemType {
-    ELEM_SMALLBOX = 0,
-    ELEM_BIGBOX = 1,
-    ELEM_TOGGLE = 2,
-    ELEM_BAR = 3,
-};
-
 // A reference to output channel k+1 (k < 5), counted from offset, moves to its new position.
 void _map_inp(const u8 *chmap, u8 *val, unsigned offset)
 {

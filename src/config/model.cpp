@@ -40,19 +40,6 @@ const char *const TIMER_TYPE_VAL[TIMER_LAST] = {"stopwatch", "stop-prop", "count
 
 namespace {
 
-// Layout element types (element names in GetElemName order).
-enum {
-    ELEM_SMALLBOX = 0,
-    ELEM_BIGBOX,
-    ELEM_TOGGLE,
-    ELEM_BAR,
-    ELEM_VTRIM,
-    ELEM_HTRIM,
-    ELEM_MODELICO,
-    ELEM_BATTERY,
-    ELEM_TXPOWER,
-};
-
 const char SECTION_RADIO[] = "radio";
 const char SECTION_PROTO_OPTS[] = "protocol_opts";
 const char SECTION_MIXER[] = "mixer";
@@ -890,6 +877,14 @@ int mapstrcasecmp(const char *s1, const char *s2)
     }
 }
 
+void CONFIG_SetElem(struct elem *elem, u16 x, u16 y, unsigned type)
+{
+    const u32 blob = ((u32)x & 0x1ff) | (((u32)y & 0x1ff) << 9) | ((u32)(type & 0x0f) << 18);
+    elem->blob[0] = (u8)blob;
+    elem->blob[1] = (u8)(blob >> 8);
+    elem->blob[2] = (u8)(blob >> 16);
+}
+
 void clear_model(u8 full)
 {
     if (full) {
@@ -1006,10 +1001,7 @@ int layout_ini_handler(void *user, const char *section, const char *name, const 
         break;
     }
     struct elem *e = &m->pagecfg2.elem[slot];
-    u32 blob = ((u32)num[0] & 0x1ff) | (((u32)num[1] & 0x1ff) << 9) | ((u32)type << 18);
-    e->blob[0] = (u8)blob;
-    e->blob[1] = (u8)(blob >> 8);
-    e->blob[2] = (u8)(blob >> 16);
+    CONFIG_SetElem(e, (u16)num[0], (u16)num[1], type);
     e->src = src;
     e->extra[0] = (u8)num[2];
     e->extra[1] = (u8)num[3];

@@ -237,11 +237,27 @@ extern struct Model Model;
 // Resets Model to its defaults; full != 0 zeroes the whole record first.
 void clear_model(u8 full);
 
+// Layout element types, in the order of their names in the layout file.
+enum ElemType {
+    ELEM_SMALLBOX = 0,
+    ELEM_BIGBOX,
+    ELEM_TOGGLE,
+    ELEM_BAR,
+    ELEM_VTRIM,
+    ELEM_HTRIM,
+    ELEM_MODELICO,
+    ELEM_BATTERY,
+    ELEM_TXPOWER,
+    ELEM_LAST,
+};
+
 // Element type (bits 18..21), x (bits 0..8) and y (bits 9..17) of a packed layout position.
 #define ELEM_X(e) (((e).blob[0] | ((e).blob[1] << 8)) & 0x1ff)
 #define ELEM_Y(e) ((((e).blob[1] | ((e).blob[2] << 8)) >> 1) & 0x1ff)
 #define ELEM_TYPE(e) (((e).blob[2] >> 2) & 0x0f)
 #define ELEM_USED(e) (ELEM_X(e) != 0 || ELEM_Y(e) != 0)
+// Packs position and type into a layout element (its source and icons stay).
+void CONFIG_SetElem(struct elem *elem, u16 x, u16 y, unsigned type);
 
 // Loads model model_num (0 = models/default.ini) into Model and makes it current; always 1.
 int CONFIG_ReadModel(u8 model_num);

@@ -138,7 +138,7 @@ TEST_F(MainPage, HeaderShowsTheModelIconOnlyWithoutAModelElement)
     EXPECT_TRUE(has_object("label", "Layout test"));
     EXPECT_TRUE(has_object("image", "media/bat.pbm@0"));
 
-    MAINPAGE_SetElem(&Model.pagecfg2.elem[0], 10, 40, ELEM_SMALLBOX);
+    CONFIG_SetElem(&Model.pagecfg2.elem[0], 10, 40, ELEM_SMALLBOX);
     PAGE_ChangeByID(PAGEID_MAIN, 0);
     EXPECT_TRUE(header_icon());
 }

@@ -267,7 +267,7 @@ const char *xy_cb(guiObject_t *obj, int dir, void *data)
     const int value = dir ? GUI_TextSelectHelper(cur, min, max, dir, 1, 10, &changed) : cur;
     if (changed && value >= 0) {
         struct elem &e = elem_at(idx);
-        MAINPAGE_SetElem(&e, is_y ? lp().selected_x : (u16)value, is_y ? (u16)value : lp().selected_y,
+        CONFIG_SetElem(&e, is_y ? lp().selected_x : (u16)value, is_y ? (u16)value : lp().selected_y,
                          ELEM_TYPE(e));
         draw_elements();
         select_for_move(idx);
@@ -374,7 +374,7 @@ void add_elem_cb(guiObject_t *obj, const void *data)
     GetElementSize(type, &w, &h);
     struct elem &e = elem_at(slot);
     memset(&e, 0, sizeof(e));
-    MAINPAGE_SetElem(&e, (u16)((LCD_WIDTH - w) / 2), (u16)((LCD_HEIGHT - HEADER_Y - h) / 2 + HEADER_Y), type);
+    CONFIG_SetElem(&e, (u16)((LCD_WIDTH - w) / 2), (u16)((LCD_HEIGHT - HEADER_Y - h) / 2 + HEADER_Y), type);
     remove_dialog();
     draw_elements();
     select_for_move(slot);

@@ -535,14 +535,6 @@ int GetWidgetLoc(struct elem *elem, u16 *x, u16 *y, u16 *w, u16 *h)
     return 1;
 }
 
-void MAINPAGE_SetElem(struct elem *elem, u16 x, u16 y, unsigned type)
-{
-    const u32 blob = ((u32)x & 0x1ff) | (((u32)y & 0x1ff) << 9) | ((u32)(type & 0x0f) << 18);
-    elem->blob[0] = (u8)blob;
-    elem->blob[1] = (u8)(blob >> 8);
-    elem->blob[2] = (u8)(blob >> 16);
-}
-
 const char *MAINPAGE_VoltageText(char *str, s32 millivolts)
 {
     if (millivolts <= 1000)

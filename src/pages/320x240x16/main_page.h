@@ -16,20 +16,6 @@
 #include "gui/image.h"
 #include "gui/label.h"
 
-// Layout element types, in the order of their names (GetElemName).
-enum MainElemType {
-    ELEM_SMALLBOX = 0,
-    ELEM_BIGBOX,
-    ELEM_TOGGLE,
-    ELEM_BAR,
-    ELEM_VTRIM,
-    ELEM_HTRIM,
-    ELEM_MODELICO,
-    ELEM_BATTERY,
-    ELEM_TXPOWER,
-    ELEM_LAST,
-};
-
 // Height of the page header; elements are placed below it.
 #define HEADER_Y 32
 
@@ -89,8 +75,6 @@ void GetElementSize(unsigned type, u16 *w, u16 *h);
 // Position and size of a used element (a Model element takes its icon's size,
 // clipped to the screen); 0 for an empty element or an unknown type.
 int GetWidgetLoc(struct elem *elem, u16 *x, u16 *y, u16 *w, u16 *h);
-// Writes position and type of a layout element (its source and icons stay).
-void MAINPAGE_SetElem(struct elem *elem, u16 x, u16 y, unsigned type);
 // The voltage text of the header and of Battery elements ("-.--V" at 1 V or less).
 const char *MAINPAGE_VoltageText(char *str, s32 millivolts);
 
