@@ -41,8 +41,7 @@ namespace {
 // The protocol's channel order, or the template order when it has none.
 const u8 *channel_order()
 {
-    const unsigned p = (unsigned)Model.protocol;
-    const u8 *map = p < PROTOCOL_COUNT ? ProtocolChannelMap[p] : nullptr;
+    const u8 *map = PROTOCOL_ChannelMap(Model.protocol);
     return map ? map : EATRG;
 }
 

@@ -42,7 +42,7 @@ int datalog_bit(const struct datalog *log, unsigned idx)
 
 void RemapChannelsForProtocol(const u8 *oldmap)
 {
-    const u8 *map = Model.protocol < PROTOCOL_COUNT ? ProtocolChannelMap[Model.protocol] : nullptr;
+    const u8 *map = PROTOCOL_ChannelMap(Model.protocol);
     if (!oldmap || !map || oldmap == map)
         return;
 

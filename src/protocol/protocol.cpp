@@ -228,9 +228,14 @@ u64 PROTOCOL_CheckSafe(void)
     return unsafe;
 }
 
+const u8 *PROTOCOL_ChannelMap(int p)
+{
+    return p >= 0 && p < (int)PROTOCOL_COUNT ? ProtocolChannelMap[p] : nullptr;
+}
+
 int PROTOCOL_MapChannel(int input, int default_ch)
 {
-    const u8 *map = Model.protocol < PROTOCOL_COUNT ? ProtocolChannelMap[Model.protocol] : nullptr;
+    const u8 *map = PROTOCOL_ChannelMap(Model.protocol);
     if (map) {
         for (int p = 0; p < PROTO_MAP_LEN; p++) {
             if (map[p] == input)

@@ -60,6 +60,8 @@ extern const u8 AETRG[PROTO_MAP_LEN];
 extern const char *const ProtocolNames[PROTOCOL_COUNT];
 // Channel order by protocol number; null when the protocol has no fixed stick order.
 extern const u8 *const ProtocolChannelMap[PROTOCOL_COUNT];
+// The channel order of protocol p; null for a protocol without one or a number out of range.
+const u8 *PROTOCOL_ChannelMap(int p);
 
 // The protocol modules' command handlers, one for each row of the table (a
 // handler shared by a family appears in several rows).

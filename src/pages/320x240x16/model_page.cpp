@@ -277,11 +277,6 @@ void ppm_press_cb(guiObject_t *obj, void *data)
 }
 
 // ---- Protocol, channels, power
-const u8 *channel_map(int protocol)
-{
-    return protocol >= 0 && protocol < (int)PROTOCOL_COUNT ? ProtocolChannelMap[protocol] : nullptr;
-}
-
 void update_proto_press()
 {
     GUI_TextSelectEnablePress(&gp().proto, PROTOCOL_GetOptions() != nullptr);
@@ -295,7 +290,7 @@ void update_power()
 
 void change_protocol(int protocol)
 {
-    const u8 *oldmap = channel_map(Model.protocol);
+    const u8 *oldmap = PROTOCOL_ChannelMap(Model.protocol);
     PROTOCOL_DeInit();
     Model.protocol = (Protocols)protocol;
     PROTOCOL_Load(1);

@@ -267,7 +267,7 @@ const char *MIXPAGE_ChanNameProtoCB(guiObject_t *obj, const void *data)
         tfp_snprintf(name_text, sizeof(name_text), "%s-%s", "CYC", cyclic_names[ch - NUM_OUT_CHANNELS]);
         return name_text;
     }
-    const u8 *map = Model.protocol < PROTOCOL_COUNT ? ProtocolChannelMap[Model.protocol] : nullptr;
+    const u8 *map = PROTOCOL_ChannelMap(Model.protocol);
     if (ch < PROTO_MAP_LEN && map) {
         tfp_snprintf(name_text, sizeof(name_text), "%s%d-%s", is_reversed(ch) ? "!" : "", (int)ch + 1,
                      INPUT_SourceNameAbbrevSwitch(src, map[ch]));
