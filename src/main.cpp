@@ -52,7 +52,8 @@ const char HELP[] =
     "  --script FILE      (headless) run a script of commands, one a line: key K, down K, up K,\n"
     "                     wait MS, screenshot FILE, channels, inputs, page, objects, touch X Y,\n"
     "                     touch-down X Y, touch-up, telemetry ID VALUE, telemetry gps FIELD VALUE,\n"
-    "                     power-off\n"
+    "                     ppm PW1 .. PWn (a trainer student's frame, 1 to 8 pulse widths in us),\n"
+    "                     ppm off, power-off\n"
     "  --radio-log FILE   write every transaction on the emulated radio bus to FILE\n"
     "  --sound-log FILE   write every tone the buzzer starts to FILE\n"
     "  --manual-clock     (headless, for tests) time passes only while the script waits\n"
@@ -72,7 +73,8 @@ const char HELP[] =
     "  x c v z b n m ,                           switches A..H (each press moves to the next position)\n"
     "  \\ or '                                    switch off: saves what changed and exits\n"
     "  F12                                       screenshot into the data folder\n"
-    "  F2, Ctrl+plus, Ctrl+minus                 telemetry panel; zoom in and out\n"
+    "  F2, F3                                    telemetry panel, trainer panel\n"
+    "  Ctrl+plus, Ctrl+minus                     zoom in and out\n"
     "Hold Return while starting for USB mode. Radio protocols run 1000 times slower than on air;\n"
     "--manual-clock runs them as fast as the machine allows.\n";
 

@@ -201,6 +201,9 @@ void MIXER_Init(void)
 
 void MIXER_CalcChannels(void)
 {
+    // The emulated capture has no interrupt of its own: it catches up here,
+    // right before the pass reads ppmSync and ppmChannels.
+    PPMin_Update();
     build_trim_table();
     in_pass = true;
     update_inputs();

@@ -173,8 +173,12 @@ void HID_Enable(void);
 void HID_Disable(void);
 void HID_Write(s8 *pkt, u8 size);
 void PPMin_TIM_Init(void);
+// Starts and stops the PPM input capture of the trainer port.
 void PPMin_Start(void);
 void PPMin_Stop(void);
+// Timer context, at the start of every mixer pass: the capture takes the
+// latest frame, or lets ppmSync fall when the frames have stopped.
+void PPMin_Update(void);
 void init_err_handler(void);
 void _usleep(u32 usec);
 

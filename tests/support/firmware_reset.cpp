@@ -23,6 +23,7 @@
 #include "target.h"
 #include "target/common/emu/devices.h"
 #include "target/common/emu/emu.h"
+#include "target/common/emu/ppm_capture.h"
 #include "target/common/emu/sound.h"
 #include "telemetry.h"
 #include "telemetry_private.h"
@@ -48,7 +49,7 @@ void reset_controls()
     gui.powerdown = 0;
     gui.mouse = 0;
     gui.init = 0;
-    ppmSync = 0;
+    PPMCAPTURE_Reset();
 }
 
 void reset_protocol()

@@ -38,6 +38,7 @@
 #include "target/common/emu/emu.h"
 #include "target/common/emu/emu_clock.h"
 #include "target/common/emu/keys.h"
+#include "target/common/emu/ppm_capture.h"
 #include "target/common/emu/sound.h"
 #include "target/headless/screen_text.h"
 
@@ -549,6 +550,42 @@ void cmd_telemetry(char *arg)
         report("bad telemetry", arg);
 }
 
+// `ppm PW1 ... PWn` (1..8 pulse widths in microseconds): a trainer student
+// plugged into the trainer port sends this frame, again and again, until the
+// next `ppm` line; `ppm off` unplugs it (the capture then loses the signal).
+bool parse_pulses(const char *s, u16 *pw, unsigned &n)
+{
+    n = 0;
+    while (*s) {
+        if (n == PPM_CAPTURE_MAX_CHANNELS || !isdigit((unsigned char)*s))
+            return false;
+        errno = 0;
+        char *end;
+        const unsigned long v = strtoul(s, &end, 10);
+        if (errno || v > 0xFFFFul || (*end && !isspace((unsigned char)*end)))
+            return false;
+        pw[n++] = (u16)v;
+        s = end;
+        while (isspace((unsigned char)*s))
+            s++;
+    }
+    return n > 0;
+}
+
+void cmd_ppm(char *arg)
+{
+    if (strcmp(arg, "off") == 0) {
+        PPMCAPTURE_Unplug();
+        return;
+    }
+    u16 pw[PPM_CAPTURE_MAX_CHANNELS];
+    unsigned n;
+    if (!parse_pulses(arg, pw, n))
+        report("bad ppm frame", arg);
+    else
+        PPMCAPTURE_Send(pw, n);
+}
+
 struct Command {
     const char *name;
     void (*run)(char *arg);
@@ -569,6 +606,7 @@ constexpr Command commands[] = {
     {"touch-down", cmd_touch_down},
     {"touch-up", cmd_touch_up},
     {"telemetry", cmd_telemetry},
+    {"ppm", cmd_ppm},
 };
 
 // Runs one command line.

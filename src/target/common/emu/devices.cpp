@@ -1,6 +1,6 @@
-// Emulated devices: transceiver pin wiring, identity, trainer port, the
-// small devices that only print a line or do nothing, USB mode and the
-// Enter-button waits.
+// Emulated devices: transceiver pin wiring, identity, the trainer port's
+// output, the small devices that only print a line or do nothing, USB mode
+// and the Enter-button waits. The trainer port's input is ppm_capture.cpp.
 #include <time.h>
 
 #include <cctype>
@@ -59,11 +59,8 @@ u32 port_code(char c)
 }  // namespace
 
 // ---------------------------------------------------------------- module state
-volatile s32 ppmChannels[8];
 struct DeviceRecord uart_sent;
 struct DeviceRecord hid_written;
-volatile u8 ppmSync;
-volatile u8 ppmin_num_channels;
 
 // ---------------------------------------------------------------- transceiver wiring
 
@@ -247,9 +244,6 @@ void HID_Write(s8 *pkt, u8 size)
 {
     record(&hid_written, pkt, size);
 }
-void PPMin_TIM_Init(void) {}
-void PPMin_Start(void) {}
-void PPMin_Stop(void) {}
 void init_err_handler(void) {}
 
 void _usleep(u32 usec)

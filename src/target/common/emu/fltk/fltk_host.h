@@ -29,6 +29,13 @@ void FLTK_TelemetryToggle(void);
 // 1 while the panel is open.
 int FLTK_TelemetryShown(void);
 
+// The trainer panel (fltk_trainer.cpp): a trainer student on the trainer
+// port, one slider per PPM channel of the model's trainer set-up.
+// Opens the panel, or closes it (unplugging the student) when it is open.
+void FLTK_TrainerToggle(void);
+// 1 while the panel is open.
+int FLTK_TrainerShown(void);
+
 // PortAudio sound output of the window host (fltk_sound.cpp).
 // Initialises PortAudio and takes the default output device; 1 when usable.
 int FLTK_SoundOpen(void);

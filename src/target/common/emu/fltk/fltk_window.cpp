@@ -61,6 +61,7 @@ constexpr u32 SLEEP_MSEC = 100;
 
 constexpr int SCREENSHOT_KEY = FL_F + 12;
 constexpr int TELEMETRY_KEY = FL_F + 2;
+constexpr int TRAINER_KEY = FL_F + 3;
 constexpr int MAX_SCREENSHOTS = 1000;
 
 // Room left for the window frame and title when the zoom is chosen to fit.
@@ -461,6 +462,10 @@ int mywin::handle(int event)
         }
         if (Fl::event_key() == TELEMETRY_KEY) {
             FLTK_TelemetryToggle();
+            return 1;
+        }
+        if (Fl::event_key() == TRAINER_KEY) {
+            FLTK_TrainerToggle();
             return 1;
         }
         if (Fl::event_state(FL_CTRL)) {
