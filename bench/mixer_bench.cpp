@@ -14,6 +14,8 @@
 #include "inputs.h"
 #include "mixer.h"
 #include "target/common/emu/emu.h"
+#include "target/common/emu/ppm_capture.h"
+#include "target.h"
 
 namespace {
 
@@ -101,6 +103,49 @@ void BM_MixerPass(benchmark::State &state)
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_MixerPass);
+
+// The same pass in channel trainer mode with the trainer switch on: the
+// emulated capture takes an 8-channel frame first and 8 outputs come from it.
+void BM_MixerPassWithTrainer(benchmark::State &state)
+{
+    build_model();
+    Model.num_ppmin = (PPM_IN_TRAIN1 << 6) | 8;
+    Model.ppmin_centerpw = 1500;
+    Model.ppmin_deltapw = 400;
+    Model.train_sw = INP_SWC1;   // on: gui.ail_dr is 1
+    for (int k = 0; k < NUM_PPM_CHANNELS; k++)
+        Model.ppm_map[k] = (s8)k;
+    const u16 pw[8] = {1100, 1200, 1300, 1400, 1600, 1700, 1800, 1900};
+    PPMin_Start();
+    PPMCAPTURE_Send(pw, 8);
+    unsigned n = 0;
+    for (auto _ : state) {
+        wiggle(n++ / 64);
+        MIXER_CalcChannels();
+        benchmark::DoNotOptimize(Channels[0]);
+    }
+    PPMCAPTURE_Reset();
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_MixerPassWithTrainer);
+
+// The capture's own share of a pass: one 8-channel frame on the channel scale.
+void BM_PpmCaptureFrame(benchmark::State &state)
+{
+    build_model();
+    Model.ppmin_centerpw = 1500;
+    Model.ppmin_deltapw = 400;
+    const u16 pw[8] = {1100, 1200, 1300, 1400, 1600, 1700, 1800, 1900};
+    PPMin_Start();
+    PPMCAPTURE_Send(pw, 8);
+    for (auto _ : state) {
+        PPMin_Update();
+        benchmark::DoNotOptimize(ppmChannels[7]);
+    }
+    PPMCAPTURE_Reset();
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_PpmCaptureFrame);
 
 }  // namespace
 

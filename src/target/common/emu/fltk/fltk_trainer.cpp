@@ -185,8 +185,7 @@ void show_row(int k)
 {
     Row &r = rows[k];
     snprintf(r.number, sizeof(r.number), "%u", (unsigned)pulse[k]);
-    if (Fl::focus() != r.entry || strcmp(r.entry->value(), r.number) != 0)
-        r.entry->value(r.number);
+    r.entry->value(r.number);
     r.slider->value(pulse[k]);
     const s32 v = PPMCAPTURE_Value(pulse[k], built.center, built.delta);
     snprintf(r.value_text, sizeof(r.value_text), "%+.2f %%", v / 100.0);
