@@ -9,7 +9,8 @@
 #  3. "Extend": PPM1..PPMn are sources (a mixer on PPM2 moves its channel)
 #     and come first on the input monitor; out-of-range widths are clamped;
 #  4. "None": the frames are not read;
-#  5. a malformed `ppm` line is a script error with its line number.
+#  5. a malformed `ppm` line is a script error with its line number;
+#  6. --help names the command and the window's trainer panel key.
 . "$(dirname "$0")/lib.bash" "$@"
 
 # make_fs NAME PPM-IN-SECTION: a model on no protocol with Ch1 = AIL, Ch2 = ELE,
@@ -166,4 +167,10 @@ script: line 5: bad ppm frame '1 2 3 4 5 6 7 8 9'
 script: line 6: bad ppm frame '65536'
 script: line 7: bad ppm frame '-1500'
 channels: 0 0 -10000 -5000 0 0 0 0 0 0 0 0" "$ACTUAL"
+
+# 6. --help.
+"$EMU" --help > "$WORK/help.txt" 2>&1
+for word in "ppm PW1 .. PWn" "ppm off" "F2, F3" "trainer panel"; do
+    grep -qF -- "$word" "$WORK/help.txt" || fail "--help does not mention '$word'"
+done
 finish

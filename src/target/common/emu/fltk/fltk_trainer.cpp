@@ -41,6 +41,7 @@ constexpr int VALUE_X = 452, VALUE_W = 96;
 constexpr int FIELD_H = 20;
 constexpr int TEXT_SIZE = 12;
 constexpr int NAME_LEN = 40;
+constexpr int TARGET_LEN = 24;   // a source name: "!" and a virtual channel's 10 characters at most
 constexpr int HEAD_LEN = 160;
 constexpr double REFRESH_SECONDS = 0.25;
 constexpr u16 FALLBACK_DELTA = 400;   // slider span for a model without a delta width
@@ -139,7 +140,7 @@ void row_name(char *out, int k, const Setup &s)
 {
     const int mode = mode_of(s);
     const int map = s.map[k];
-    char target[NAME_LEN];
+    char target[TARGET_LEN];
     if (mode == PPM_IN_TRAIN1 && map >= 0)
         snprintf(target, sizeof(target), "Ch%d", map + 1);
     else if (mode == PPM_IN_TRAIN2 && map > 0)
