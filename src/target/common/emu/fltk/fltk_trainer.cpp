@@ -40,7 +40,7 @@ constexpr int ENTRY_X = 380, ENTRY_W = 64;
 constexpr int VALUE_X = 452, VALUE_W = 96;
 constexpr int FIELD_H = 20;
 constexpr int TEXT_SIZE = 12;
-constexpr int NAME_LEN = 40;
+constexpr int NAME_LEN = 48;
 constexpr int TARGET_LEN = 24;   // a source name: "!" and a virtual channel's 10 characters at most
 constexpr int HEAD_LEN = 160;
 constexpr double REFRESH_SECONDS = 0.25;
