@@ -568,7 +568,9 @@ void TELEMETRY_MuteAlarm(void)
         if (telem_alarm.alarm_state[i] != 1)
             continue;
         const bool below = (Model.telem_flags >> i) & 1;
-        telem_alarm.mute_value[i] = TELEMETRY_GetValue(Model.telem_alarm[i]) - (below ? TELEM_MUTE_BELOW : 0);
+        // In 64 bits, held to 32: a value near the lowest number must not overflow.
+        s64 mute = (s64)TELEMETRY_GetValue(Model.telem_alarm[i]) - (below ? TELEM_MUTE_BELOW : 0);
+        telem_alarm.mute_value[i] = (s32)(mute < INT32_MIN ? INT32_MIN : mute);
         telem_alarm.alarm_state[i] = 2;
     }
 }

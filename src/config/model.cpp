@@ -12,6 +12,7 @@
 #include "datalog.h"
 #include "mixer_standard.h"
 #include "pages/320x240x16/main_layout.h"
+#include "pages/320x240x16/main_page.h"
 #include "pages/320x240x16/pages.h"
 #include "telemetry.h"
 #include "timer.h"
@@ -593,6 +594,64 @@ int handle_ppmin(struct Model *m, const char *section, const char *name, const c
     return -1;
 }
 
+// ---- telemetry names
+// A telemetry value is named by the telemetry type in force. A protocol with
+// telemetry sets that type when it is loaded; one without leaves it as it was,
+// so the file of such a model says which type its names are written under
+// ([radio] "telemetry") and reads back into the same ids whatever protocol
+// came before. A value the type cannot name (or an alarm the reader cannot
+// take back) is not written.
+const char *const TELEM_TYPE_VAL[] = {"FrSky", "DEVO", "DSM"};   // TELEM_FRSKY, TELEM_DEVO, TELEM_DSM
+static_assert(TELEM_FRSKY == 0 && TELEM_DEVO == 1 && TELEM_DSM == 2);
+
+bool is_telem_box(u8 src) { return src >= BOX_FIRST_TELEM && src < BOX_FIRST_CHANNEL; }
+
+// A box source as written: a telemetry value without a name in the type in force is none.
+u8 box_source_written(u8 src)
+{
+    char str[NAME_LEN];
+    return is_telem_box(src) && !TELEMETRY_Name(str, src - BOX_FIRST_TELEM + 1)[0] ? 0 : src;
+}
+
+// Short name of an alarm's value as written, empty when the reader would not take it back.
+const char *alarm_source_written(char *str, u8 id)
+{
+    str[0] = '\0';
+    return id >= 1 && id <= TELEMETRY_GetNumTelemSrc() ? TELEMETRY_ShortName(str, id) : str;
+}
+
+// Whether the model's boxes, alarms or logged items name telemetry values.
+bool names_telemetry(const struct Model *m)
+{
+    for (const struct elem &e : m->pagecfg2.elem)
+        if (ELEM_USED(e) && (ELEM_TYPE(e) == ELEM_SMALLBOX || ELEM_TYPE(e) == ELEM_BIGBOX) && is_telem_box(e.src))
+            return true;
+    for (u8 id : m->telem_alarm)
+        if (id)
+            return true;
+    for (int i = DLOG_TELEMETRY; i < DLOG_INPUTS; i++)
+        if (m->datalog.source[i / 8] & (1 << (i % 8)))
+            return true;
+    return false;
+}
+
+// [radio] "telemetry": the type the file's names are written under, for a protocol that sets none.
+void write_telemetry_type(FILE *fh, const struct Model *m)
+{
+    if (PROTOCOL_GetTelemetryState() == PROTO_TELEM_UNSUPPORTED && names_telemetry(m))
+        fprintf(fh, "%s=%s\n", "telemetry", TELEM_TYPE_VAL[TELEMETRY_Type()]);
+}
+
+int read_telemetry_type(const char *value)
+{
+    int i = find_name(TELEM_TYPE_VAL, NUM_STR_ELEMS(TELEM_TYPE_VAL), value, strcasecmp);
+    if (i < 0)
+        tfp_printf("Unknown telemetry type: %s\n", value);
+    else if (PROTOCOL_GetTelemetryState() == PROTO_TELEM_UNSUPPORTED)
+        TELEMETRY_SetType(i);      // a protocol with telemetry has set its own type
+    return 1;
+}
+
 // Box source of a main-page element: 1..4 timers, 5..62 telemetry, 63.. channel sources.
 u8 get_box_source(const char *section, const char *name)
 {
@@ -658,7 +717,7 @@ void write_layout(FILE *fh, const struct Model *m)
         switch (type) {
         case ELEM_SMALLBOX:
         case ELEM_BIGBOX:
-            fprintf(fh, "%s=%d,%d,%s\n", name, x, y, GetBoxSourceReal(str, e->src));
+            fprintf(fh, "%s=%d,%d,%s\n", name, x, y, GetBoxSourceReal(str, box_source_written(e->src)));
             break;
         case ELEM_TOGGLE:
             fprintf(fh, "%s=%d,%d,%d,%d,%d,%s\n", name, x, y, e->extra[0], e->extra[1],
@@ -702,6 +761,7 @@ void write_model(FILE *fh, const struct Model *m)
     fprintf(fh, "[%s]\n", SECTION_RADIO);
     fprintf(fh, "%s=%s\n", "protocol", m->protocol < PROTOCOL_COUNT ? ProtocolNames[m->protocol] : ProtocolNames[0]);
     write_int(fh, m, _secradio, NUM_STR_ELEMS(_secradio));
+    write_telemetry_type(fh, m);
     fprintf(fh, "%s=%s\n", "tx_power", RADIO_TX_POWER_VAL[m->tx_power < NUM_TX_POWER ? m->tx_power : TXPOWER_150mW]);
     fprintf(fh, "\n");
 
@@ -832,10 +892,10 @@ void write_model(FILE *fh, const struct Model *m)
 
     // telemetry alarms
     for (int i = 0; i < NUM_TELEM_ALARMS; i++) {
-        if (!m->telem_alarm[i])
+        if (!alarm_source_written(str, m->telem_alarm[i])[0])
             continue;
         fprintf(fh, "[%s%d]\n", SECTION_TELEMALARM, i + 1);
-        fprintf(fh, "%s=%s\n", "source", TELEMETRY_ShortName(str, m->telem_alarm[i]));
+        fprintf(fh, "%s=%s\n", "source", str);
         if (m->telem_flags & (1 << i))
             fprintf(fh, "%s=%d\n", "above", 1);
         fprintf(fh, "%s=%d\n", "value", (int)m->telem_alarm_val[i]);
@@ -846,8 +906,8 @@ void write_model(FILE *fh, const struct Model *m)
     fprintf(fh, "%s=%s\n", "switch", src_name(str, m->datalog.enable));
     fprintf(fh, "%s=%s\n", "rate", DATALOG_RateString(m->datalog.rate));
     for (int i = 0; i < DLOG_NUM_ITEMS; i++)
-        if (m->datalog.source[i / 8] & (1 << (i % 8)))
-            fprintf(fh, "%s=%s\n", "source", DATALOG_Source(str, i));
+        if ((m->datalog.source[i / 8] & (1 << (i % 8))) && DATALOG_Source(str, i)[0])
+            fprintf(fh, "%s=%s\n", "source", str);
 
     // safety
     fprintf(fh, "[%s]\n", SECTION_SAFETY);
@@ -1076,6 +1136,8 @@ int read_radio(struct Model *m, const char *section, const char *name, const cha
     }
     if (assign_int(m, _secradio, NUM_STR_ELEMS(_secradio), section, name, value))
         return 1;
+    if (same(name, "telemetry"))
+        return read_telemetry_type(value);
     if (same(name, "tx_power")) {
         int i = find_name(RADIO_TX_POWER_VAL, NUM_TX_POWER, value, strcasecmp);
         if (i < 0) {
@@ -1195,7 +1257,7 @@ int read_telem_alarm(struct Model *m, const char *section, const char *name, con
             }
         }
         tfp_printf("%s: Unknown telemetry src: %s\n", section, value);
-        return 0;
+        return 1;      // this line only: the rest of the model still reads
     }
     if (same(name, "above")) {
         if (atoi(value))

@@ -93,7 +93,10 @@ static void update_cell(u8 cell, s32 value)
     if (cell >= NUM_CELLS)
         return;
     const int id = TELEM_FRSKY_CELL1 + cell;
-    set_telemetry(TELEM_FRSKY_ALL_CELL, Telemetry.value[TELEM_FRSKY_ALL_CELL] + value - Telemetry.value[id]);
+    // In 64 bits, held to the value's 32: stored values may be anything, the sum must not overflow.
+    s64 all = (s64)Telemetry.value[TELEM_FRSKY_ALL_CELL] + value - Telemetry.value[id];
+    all = all < INT32_MIN ? INT32_MIN : all > INT32_MAX ? INT32_MAX : all;
+    set_telemetry(TELEM_FRSKY_ALL_CELL, (s32)all);
     set_telemetry(id, value);
 }
 

@@ -530,6 +530,23 @@ TEST_F(SportStreamTest, CellFrameCarriesOneOrTwoCells)
     EXPECT_EQ(Telemetry.value[TELEM_FRSKY_CELL6], 0);
 }
 
+// Guards against a signed overflow of the cell sum when the stored values are extreme.
+TEST_F(SportStreamTest, CellSumOfExtremeStoredValuesStaysInRange)
+{
+    Telemetry.value[TELEM_FRSKY_ALL_CELL] = INT32_MAX;
+    frame(0x0300, (2050u << 8) | 0x20 | 0);                   // 2 cells: cell 1 = 410
+    EXPECT_EQ(Telemetry.value[TELEM_FRSKY_CELL1], 410);
+    EXPECT_EQ(Telemetry.value[TELEM_FRSKY_ALL_CELL], INT32_MAX);
+    Telemetry.value[TELEM_FRSKY_CELL1] = INT32_MIN;
+    Telemetry.value[TELEM_FRSKY_ALL_CELL] = 0;
+    frame(0x0300, (2050u << 8) | 0x20 | 0);
+    EXPECT_EQ(Telemetry.value[TELEM_FRSKY_ALL_CELL], INT32_MAX);
+    Telemetry.value[TELEM_FRSKY_CELL1] = INT32_MAX;
+    Telemetry.value[TELEM_FRSKY_ALL_CELL] = INT32_MIN;
+    frame(0x0300, (2050u << 8) | 0x20 | 0);
+    EXPECT_EQ(Telemetry.value[TELEM_FRSKY_ALL_CELL], INT32_MIN);
+}
+
 TEST_F(SportStreamTest, StuffedBytesAndRestartsAndOtherFrameKinds)
 {
     frame(0x0500, 0x7E7D);                                     // both stuffed

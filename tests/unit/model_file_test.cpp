@@ -7,6 +7,11 @@
 #include "config/model.h"
 #include "config/tx.h"
 #include "config_test_util.h"
+#include "datalog.h"
+#include "pages/320x240x16/main_layout.h"
+#include "pages/320x240x16/main_page.h"
+#include "protocol/protocol.h"
+#include "telemetry.h"
 #include "support/firmware_reset.h"
 #include "support/save_fault.h"
 
@@ -209,7 +214,9 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"timer 5", "[timer5]\ntype=countdown\n", "timer5: Only 4 timers are supported\n", false},
         ReadCase{"telemetry alarm 0", "[telemalarm0]\nvalue=3\n", "Unknown Telem-alarm: telemalarm0\n", true},
         ReadCase{"telemetry alarm 7", "[telemalarm7]\nvalue=3\n", "telemalarm7: Only 6 telemetry alarms are supported\n", false},
-        ReadCase{"unknown telemetry value", "[telemalarm1]\nsource=Warp\n", "telemalarm1: Unknown telemetry src: Warp\n", true},
+        ReadCase{"unknown telemetry value skips only its line", "[telemalarm1]\nsource=Warp\n",
+                 "telemalarm1: Unknown telemetry src: Warp\n", false},
+        ReadCase{"unknown telemetry type is accepted", "[radio]\ntelemetry=Morse\n", "Unknown telemetry type: Morse\n", false},
         ReadCase{"unknown mux type", "[mixer]\nsrc=AIL\nmuxtype=xor\n", "mixer: Unknown Mux type: xor\n", false},
         ReadCase{"unknown curve type", "[mixer]\nsrc=AIL\ncurvetype=wave\n", "mixer: Unknown Curve type: wave\n", false},
         ReadCase{"unknown mixer key", "[mixer]\nsrc=AIL\nweight=3\n", "mixer: Couldn't parse key: weight\n", true},
@@ -630,3 +637,134 @@ TEST_F(ModelFile, PpmPulseWidthOfZeroKeepsTheDefaultAndSavesStably)
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------- telemetry names across protocol changes
+// Guards against a file whose telemetry names were written under one telemetry
+// type and read under another: boxes lost or moved to other values, and an
+// unknown alarm source that failed the whole model.
+struct ProtocolPath {
+    const char *what;
+    std::vector<Protocols> path;            // the model starts on the first; power cycle after each change
+    std::vector<std::string> boxes;         // the main page's texts of the telemetry boxes at the end
+    std::vector<std::string> alarms;        // the short names of the two alarms at the end ("" = off)
+};
+
+void PrintTo(const ProtocolPath &c, std::ostream *os) { *os << c.what; }
+
+class TelemetryNamesAcrossProtocols : public testing::TestWithParam<ProtocolPath> {
+protected:
+    cfgtest::ScratchRoot root;
+    static constexpr u8 BOX_IDS[] = {1, 2, 7, 12, 23, 40};
+    static constexpr u8 ALARM_IDS[] = {2, 7};
+
+    // A fresh start of the firmware on model 1, as after power-on.
+    static std::string power_cycle()
+    {
+        test_reset_firmware();
+        console_of([] { CONFIG_LoadTx(); });   // the wiring lines of hardware.ini
+        return console_of([] { CONFIG_ReadModel(1); });
+    }
+    // The boxes by the names the layout page gives them; a value the type cannot name is an
+    // empty box on the main page, as a box showing nothing is.
+    static std::vector<std::string> box_texts()
+    {
+        std::vector<std::string> texts;
+        char str[32];
+        for (const struct elem &e : Model.pagecfg2.elem)
+            if (ELEM_USED(e) && ELEM_TYPE(e) == ELEM_SMALLBOX && e.src < BOX_FIRST_CHANNEL)
+                texts.emplace_back(GetBoxSource(str, e.src)[0] ? str : "None");
+        return texts;
+    }
+    static std::vector<std::string> alarm_names()
+    {
+        std::vector<std::string> names;
+        char str[32];
+        for (int i = 0; i < 2; i++)
+            names.emplace_back(Model.telem_alarm[i] ? TELEMETRY_ShortName(str, Model.telem_alarm[i]) : "");
+        return names;
+    }
+    static void change_protocol(Protocols p)   // as the model setup page does
+    {
+        PROTOCOL_DeInit();
+        Model.protocol = p;
+        PROTOCOL_Load(1);
+        Model.num_channels = (u8)PROTOCOL_DefaultNumChannels();
+        Model.tx_power = PROTOCOL_HasPowerAmp(p) ? TXPOWER_100mW : TXPOWER_150mW;
+        memset(Model.proto_opts, 0, sizeof(Model.proto_opts));
+    }
+};
+
+TEST_P(TelemetryNamesAcrossProtocols, ModelFileReadsBackIntoTheSameModel)
+{
+    const ProtocolPath &c = GetParam();
+    write_file("layout/default.ini", DEFAULT_LAYOUT);
+    write_file("hardware.ini", "[modules]\nenable-CYRF6936=B12\nenable-CC2500=A14\n");
+    write_file("models/model1.ini", std::string("name=Path\n[radio]\nprotocol=") + ProtocolNames[c.path[0]] + "\n");
+    ASSERT_EQ(power_cycle(), "");
+    memset(&Model.pagecfg2, 0, sizeof(Model.pagecfg2));
+    int slot = 0;
+    for (u8 id : BOX_IDS) {
+        CONFIG_SetElem(&Model.pagecfg2.elem[slot], 22, (u16)(20 + 20 * slot), ELEM_SMALLBOX);
+        Model.pagecfg2.elem[slot++].src = (u8)(BOX_FIRST_TELEM - 1 + id);
+    }
+    CONFIG_SetElem(&Model.pagecfg2.elem[slot], 185, 20, ELEM_SMALLBOX);
+    Model.pagecfg2.elem[slot].src = BOX_FIRST_CHANNEL;     // Ch1, named the same under every type
+    for (int i = 0; i < 2; i++) {
+        Model.telem_alarm[i] = ALARM_IDS[i];
+        Model.telem_alarm_val[i] = 100 + i;
+    }
+    Model.telem_flags = 0x02;
+    Model.datalog.source[(DLOG_TELEMETRY + 6) / 8] |= (u8)(1 << ((DLOG_TELEMETRY + 6) % 8));   // id 7 logged
+
+    for (size_t step = 1; step < c.path.size(); step++) {
+        change_protocol(c.path[step]);
+        ASSERT_EQ(CONFIG_WriteModel(1), 1);
+        const std::string written = read_file("models/model1.ini");
+        const struct Model before = Model;
+        const std::vector<std::string> shown = box_texts();
+        ASSERT_EQ(power_cycle(), "") << "step " << step << " of " << c.what << ":\n" << written;
+        EXPECT_EQ(box_texts(), shown) << "step " << step << " of " << c.what;
+        EXPECT_EQ(memcmp(Model.telem_alarm, before.telem_alarm, sizeof(before.telem_alarm)), 0);
+        ASSERT_EQ(CONFIG_WriteModel(1), 1);
+        EXPECT_EQ(read_file("models/model1.ini"), written) << "step " << step << " of " << c.what;
+    }
+    EXPECT_EQ(box_texts(), c.boxes);
+    EXPECT_EQ(alarm_names(), c.alarms);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, TelemetryNamesAcrossProtocols,
+    testing::Values(
+        ProtocolPath{"DSMX to J6Pro keeps the DSM names",
+                     {PROTOCOL_DSMX, PROTOCOL_J6PRO},
+                     {"FadesA", "FadesB", "Volt1", "Pbox.V1", "g -> X", "BtCap.A"},
+                     {"FadesB", "RxV"}},
+        ProtocolPath{"FrSky X to Skyartec and back shows the FrSky values again",
+                     {PROTOCOL_FRSKYX, PROTOCOL_SKYARTEC, PROTOCOL_FRSKYX},
+                     {"TelemRSSI", "TelemV1", "TelemVAmp", "AllCell", "DIS", "FrST40"},
+                     {"Volt1", "VoltA"}},
+        ProtocolPath{"DEVO to PPM to DSM2 names the same ids the DSM way",
+                     {PROTOCOL_DEVO, PROTOCOL_PPM, PROTOCOL_DSM2},
+                     {"FadesA", "FadesB", "Volt1", "None", "None", "None"},
+                     {"FadesB", "RxV"}},
+        ProtocolPath{"DSMX to DEVO drops what DEVO cannot name",
+                     {PROTOCOL_DSMX, PROTOCOL_DEVO},
+                     {"TelemV1", "TelemV2", "TelemT4", "None", "None", "None"},
+                     {"Volt2", "Temp4"}},
+        ProtocolPath{"DSMX to FrSky X keeps every box",
+                     {PROTOCOL_DSMX, PROTOCOL_FRSKYX},
+                     {"TelemRSSI", "TelemV1", "TelemVAmp", "AllCell", "DIS", "FrST40"},
+                     {"Volt1", "VoltA"}},
+        ProtocolPath{"Frsky to None to J6Pro to Frsky",
+                     {PROTOCOL_FRSKY2WAY, PROTOCOL_NONE, PROTOCOL_J6PRO, PROTOCOL_FRSKY2WAY},
+                     {"TelemRSSI", "TelemV1", "TelemVAmp", "AllCell", "DIS", "FrST40"},
+                     {"Volt1", "VoltA"}}),
+    [](const testing::TestParamInfo<ProtocolPath> &info) { return "Path" + std::to_string(info.index); });
+
+TEST_F(ModelFile, ModelWithoutTelemetryNamesWritesNoTelemetryType)
+{
+    load("name=Plain\n[radio]\nprotocol=J6Pro\n");
+    EXPECT_EQ(save().find("telemetry="), std::string::npos);
+    Model.telem_alarm[0] = 1;
+    EXPECT_NE(save().find("[radio]\nprotocol=J6Pro\ntelemetry=DEVO\n"), std::string::npos);
+}

@@ -218,4 +218,38 @@ TEST_F(TelemetryAlarmTest, SoundingAlarmPlaysItsOwnTuneEveryTwoSeconds)
     EXPECT_EQ(music_play_count(MUSIC_TELEMALARM5), 3u);   // muted: no more sounds
 }
 
+// Guards against signed overflow anywhere a stored value goes (reading, texts in
+// every unit, alarm comparison and muting): every id of every type with the
+// extreme values, under the sanitizers in the sanitizer build.
+TEST_F(TelemetryAlarmTest, ExtremeValuesOfEveryIdOfEveryTypeAreReadShownAndCompared)
+{
+    const s32 extremes[] = {INT32_MIN, INT32_MIN + 1, -1, 0, 0x7FFF, INT32_MAX - 1, INT32_MAX};
+    char str[TELEM_VALUE_STR_LEN];
+    for (int type : {TELEM_DEVO, TELEM_DSM, TELEM_FRSKY}) {
+        TELEMETRY_SetType(type);
+        for (int id = 1; id <= TELEM_GPS_HEADING; id++) {
+            for (s32 v : extremes) {
+                SCOPED_TRACE(testing::Message() << "type " << type << " id " << id << " value " << v);
+                memset(&telem_alarm, 0, sizeof(telem_alarm));
+                Model.telem_flags = 0;
+                watch(0, id, 0);                        // above 0
+                watch(1, id, INT32_MIN, true);          // at or below the lowest number
+                ASSERT_EQ(TELEMETRY_StoreValue(id, v), 1);
+                for (u8 units : {u8(0), u8(TELEM_FAHRENHEIT | TELEM_FEET)}) {
+                    Transmitter.telem = units;
+                    EXPECT_LT(strlen(TELEMETRY_GetValueStr(str, id)), sizeof(str));
+                }
+                const s64 read = TELEMETRY_GetValue(id);
+                tick(12);                                // each alarm examined at least once
+                EXPECT_EQ(telem_alarm.alarm_state[0], read > 0 ? 1 : 0);
+                EXPECT_EQ(telem_alarm.alarm_state[1], read == INT32_MIN ? 1 : 0);
+                TELEMETRY_MuteAlarm();
+                ASSERT_EQ(TELEMETRY_StoreValue(id, v == INT32_MIN ? INT32_MAX : INT32_MIN), 1);
+                tick(12);
+                EXPECT_LE(telem_alarm.alarm_state[0], 2);
+            }
+        }
+    }
+}
+
 }  // namespace

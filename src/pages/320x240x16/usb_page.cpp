@@ -1,5 +1,6 @@
 // The USB page: Enter switches the USB file system on until Enter is pressed
-// and released again; the model is saved before and read back after.
+// and released again; the model and the transmitter settings are saved
+// before, the model is read back after.
 #include "pages/320x240x16/usb_page.h"
 
 #include "config/model.h"
@@ -38,6 +39,7 @@ u32 usb_cb(u32 buttons, u32 flags, void *data)
     draw_page(1);
     GUI_RefreshScreen();
     CONFIG_SaveModelIfNeeded();
+    CONFIG_SaveTxIfNeeded();      // the host owns the files until USB is off again
     USB_Enable(1);
     wait_release();
     wait_press();

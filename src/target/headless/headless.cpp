@@ -516,15 +516,36 @@ constexpr GpsField gps_fields[] = {
 };
 
 // A decimal value of 32 bits, signed or unsigned (a packed GPS time needs all 32).
-bool parse_value(const char *s, s32 &value)
+bool parse_value(const char *s, long long &value)
 {
     errno = 0;
     char *end;
     long long v = strtoll(s, &end, 10);
     if (end == s || *end || errno || v < INT32_MIN || v > (long long)UINT32_MAX)
         return false;
-    value = (s32)(u32)v;
+    value = v;
     return true;
+}
+
+long long clamp(long long v, long long lo, long long hi) { return v < lo ? lo : v > hi ? hi : v; }
+
+// The value as stored: held to the range the telemetry value can hold. A value
+// with limits in its telemetry table keeps to them (widened to take 0, which a
+// sensor sends before it has a reading); a GPS field keeps to its width; any
+// other value to 32 signed bits.
+s32 telemetry_clamp(int id, long long v)
+{
+    switch (id) {
+    case TELEM_GPS_SPEED:
+    case TELEM_GPS_TIME: return (s32)(u32)v;
+    case TELEM_GPS_SATCOUNT: return (s32)clamp(v, 0, UINT8_MAX);
+    case TELEM_GPS_HEADING: return (s32)clamp(v, 0, UINT16_MAX);
+    default: break;
+    }
+    const s32 lo = TELEMETRY_GetMinValue(id), hi = TELEMETRY_GetMaxValue(id);
+    if (hi > lo)
+        return (s32)clamp(v, lo < 0 ? lo : 0, hi > 0 ? hi : 0);
+    return (s32)clamp(v, INT32_MIN, INT32_MAX);
 }
 
 void cmd_telemetry(char *arg)
@@ -545,8 +566,8 @@ void cmd_telemetry(char *arg)
             id = (int)v;
         value_text = second;
     }
-    s32 value;
-    if (id < 0 || !parse_value(value_text, value) || !TELEMETRY_StoreValue(id, value))
+    long long value;
+    if (id < 0 || !parse_value(value_text, value) || !TELEMETRY_StoreValue(id, telemetry_clamp(id, value)))
         report("bad telemetry", arg);
 }
 

@@ -41,6 +41,7 @@ constexpr const char *TX_NAME = "DO9-Zav";
 constexpr u32 BUT_ENTER_MASK = 0x1000;
 
 u32 sleep_remainder_us;    // manual clock: microseconds not yet a whole millisecond
+bool usb_enabled;          // the USB file system is on: the host owns the files, nothing may be written
 
 u32 port_code(char c)
 {
@@ -236,8 +237,8 @@ u8 UART_Send(u8 *data, u16 len)
     return 0;
 }
 
-void USB_Enable(unsigned int) {}
-void USB_Disable(void) {}
+void USB_Enable(unsigned int) { usb_enabled = true; }
+void USB_Disable(void) { usb_enabled = false; }
 void HID_Enable(void) {}
 void HID_Disable(void) {}
 void HID_Write(s8 *pkt, u8 size)
@@ -275,8 +276,11 @@ void wait_press_release(u32 press)
     tfp_printf("Wait %s\n", press ? "Press" : "Release");
     for (;;) {
         CLOCK_ResetWatchdog();
-        if (PWR_CheckPowerSwitch())
+        if (PWR_CheckPowerSwitch()) {
+            if (usb_enabled)
+                tfp_printf("Power-off with the USB file system on: nothing is saved\n");
             PWR_Shutdown();
+        }
         if ((ScanButtons() & BUT_ENTER_MASK) == press)
             break;
         CLOCK_Spin();
