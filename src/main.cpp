@@ -189,7 +189,7 @@ void fill_data_folder(const char *shipped)
 {
     struct DataFill fill = DATAFOLDER_Fill(shipped, ".");
     if (fill.copied)
-        tfp_printf("%s: copied %u shipped files into the data folder\n", prog, fill.copied);
+        tfp_printf("%s: copied %u shipped file%s into the data folder\n", prog, fill.copied, fill.copied == 1 ? "" : "s");
 }
 
 // Says why the transmitter will start in USB mode when the data folder holds no file system.
