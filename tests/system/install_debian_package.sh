@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # `cpack -G DEB` makes a Debian package whose dependencies are the libraries
 # the emulator is linked with (found by dpkg-shlibdeps) and which holds every
-# installed part; its corvantis runs headless from a fresh home. In CI
+# installed part, the manual page compressed; its corvantis runs headless from
+# a fresh home. In CI
 # (CI=true, as root) the package is also installed with dpkg -i, run from the
 # system, and removed again with dpkg -r; elsewhere it is unpacked with
 # dpkg-deb and run from there, so the machine is never changed.
@@ -25,12 +26,14 @@ dpkg-deb -c "$DEB" | awk '{print $NF}' > "$WORK/contents.txt"
 for f in ./usr/bin/corvantis ./usr/bin/datalog2csv ./usr/share/corvantis/filesystem/at9/tx.ini \
     ./usr/share/corvantis/filesystem/at9/models/model1.ini ./usr/share/applications/corvantis.desktop \
     ./usr/share/icons/hicolor/48x48/apps/corvantis.png ./usr/share/icons/hicolor/256x256/apps/corvantis.png \
-    ./usr/share/man/man1/corvantis.1 ./usr/share/doc/corvantis/LICENSE ./usr/share/doc/corvantis/THIRD-PARTY.md; do
+    ./usr/share/man/man1/corvantis.1.gz ./usr/share/doc/corvantis/LICENSE ./usr/share/doc/corvantis/THIRD-PARTY.md; do
     grep -qxF "$f" "$WORK/contents.txt" || fail "the package lacks $f"
 done
 check "it holds every shipped file" "$(find "$SRC/filesystem/at9" -type f | wc -l)" \
     "$(grep -c '^\./usr/share/corvantis/filesystem/at9/.*[^/]$' "$WORK/contents.txt")"
 dpkg-deb -x "$DEB" "$WORK/root"
+check "the packaged manual page is compressed and renders without warnings" "" \
+    "$(MANWIDTH=80 man -l --warnings "$WORK/root/usr/share/man/man1/corvantis.1.gz" 2>&1 > /dev/null)"
 file -b "$WORK/root/usr/bin/corvantis" | grep -q ', stripped' && ok "the packaged program is stripped" ||
     fail "the packaged program is not stripped: $(file -b "$WORK/root/usr/bin/corvantis")"
 
