@@ -2,10 +2,10 @@
 # `cpack -G DEB` makes a Debian package whose dependencies are the libraries
 # the emulator is linked with (found by dpkg-shlibdeps) and which holds every
 # installed part, the manual page compressed; its corvantis runs headless from
-# a fresh home. In CI
-# (CI=true, as root) the package is also installed with dpkg -i, run from the
-# system, and removed again with dpkg -r; elsewhere it is unpacked with
-# dpkg-deb and run from there, so the machine is never changed.
+# a fresh home. In CI (CI=true, as root) the package is also installed with
+# dpkg -i, run from the system, and removed again with dpkg -r; elsewhere it
+# is only unpacked with dpkg-deb and run from there, so the machine is never
+# changed.
 . "$(dirname "$0")/lib.bash" "$@"
 
 cpack -G DEB --config "$BUILD/CPackConfig.cmake" -B "$WORK/pkg" > "$WORK/cpack.txt" 2>&1 ||
