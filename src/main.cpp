@@ -12,6 +12,7 @@
 #include "mainloop.h"
 #include "misc.h"
 #include "target.h"
+#include "target/common/emu/data_folder.h"
 #include "target/common/emu/fltk/fltk_host.h"
 #include "target/common/emu/host.h"
 #include "target/common/emu/radio_bus.h"
@@ -37,17 +38,24 @@ struct Options {
     bool virtual_gamepad = false;
 };
 
-const char USAGE[] =
-    "usage: emu_at9 [--headless] [--data DIR] [--model N] [--script FILE] [--radio-log FILE]\n"
-    "               [--sound-log FILE] [--manual-clock] [--zoom N] [--reset-controls] [--log-touch]\n"
-    "               [--virtual-gamepad] [--help]\n";
+// The name console lines start with: the installed command's, or the build target's.
+const char *prog = "emu_at9";
+
+// The usage lines after "usage: <prog> ", each indented under the first.
+const char *const USAGE[] = {
+    "[--headless] [--data DIR] [--model N] [--script FILE] [--radio-log FILE]",
+    "[--sound-log FILE] [--manual-clock] [--zoom N] [--reset-controls] [--log-touch]",
+    "[--virtual-gamepad] [--help]",
+};
 
 const char HELP[] =
     "\n"
     "The Corvantis firmware on an emulated AT9 transmitter.\n"
     "\n"
     "  --headless         no window and no audio; the screen is kept in memory\n"
-    "  --data DIR         the folder that holds filesystem/at9 (default: the current folder)\n"
+    "  --data DIR         the folder that holds filesystem/at9 (default: the current folder;\n"
+    "                     installed: $CORVANTIS_DATA or ~/.local/share/corvantis, where the\n"
+    "                     shipped files the folder lacks are copied in)\n"
     "  --model N          start with model N (1..255) as if tx.ini named it; tx.ini is left as it is\n"
     "  --script FILE      (headless) run a script of commands, one a line: key K, down K, up K,\n"
     "                     wait MS, screenshot FILE, channels, inputs, page, objects, touch X Y,\n"
@@ -80,7 +88,12 @@ const char HELP[] =
 
 void usage()
 {
-    tfp_printf("%s", USAGE);
+    char indent[32];
+    tfp_snprintf(indent, sizeof(indent), "usage: %s ", prog);
+    memset(indent, ' ', strlen(indent));
+    tfp_printf("usage: %s %s\n", prog, USAGE[0]);
+    for (size_t i = 1; i < sizeof(USAGE) / sizeof(USAGE[0]); i++)
+        tfp_printf("%s%s\n", indent, USAGE[i]);
 }
 
 bool parse_model(const char *text, int *model)
@@ -124,18 +137,18 @@ bool parse(int argc, char **argv, Options &o)
         else if (strcmp(a, "--virtual-gamepad") == 0)
             o.virtual_gamepad = true;
         else {
-            tfp_printf("emu_at9: unknown option '%s'\n", a);
+            tfp_printf("%s: unknown option '%s'\n", prog, a);
             return false;
         }
         if (value) {
             if (i + 1 >= argc) {
-                tfp_printf("emu_at9: %s needs a value\n", a);
+                tfp_printf("%s: %s needs a value\n", prog, a);
                 return false;
             }
             *value = argv[++i];
         }
         if (model && !parse_model(model, &o.model)) {
-            tfp_printf("emu_at9: --model needs a model number from 1 to %d, not '%s'\n", MAX_MODEL, model);
+            tfp_printf("%s: --model needs a model number from 1 to %d, not '%s'\n", prog, MAX_MODEL, model);
             return false;
         }
     }
@@ -152,52 +165,86 @@ const char *absolute(const char *path, char *buf, size_t len)
     return buf;
 }
 
-// Says which data folder is in use, and why the transmitter will start in USB mode when it holds no file system.
-void report_data_folder()
+// The data folder in use (the current folder), as the console names it.
+const char *data_folder(char *buf, size_t len)
 {
-    char cwd[PATH_MAX];
-    const char *dir = getcwd(cwd, sizeof(cwd)) ? cwd : ".";
-    tfp_printf("emu_at9: data folder %s\n", dir);
+    return getcwd(buf, len) ? buf : ".";
+}
+
+// Makes the default data folder of an installed program the current folder; 0 (said on the console) when it cannot.
+bool use_default_data_folder()
+{
+    char dir[PATH_MAX];
+    if (!DATAFOLDER_Default(dir, sizeof(dir))) {
+        tfp_printf("%s: no data folder: set CORVANTIS_DATA or HOME, or use --data DIR\n", prog);
+        return false;
+    }
+    if (!DATAFOLDER_Make(dir) || chdir(dir) != 0) {
+        tfp_printf("%s: cannot use data folder '%s'\n", prog, dir);
+        return false;
+    }
+    return true;
+}
+
+// Copies the shipped files the data folder lacks into it, and says how many.
+void fill_data_folder(const char *shipped)
+{
+    struct DataFill fill = DATAFOLDER_Fill(shipped, ".");
+    if (fill.copied)
+        tfp_printf("%s: copied %u shipped file%s into the data folder\n", prog, fill.copied, fill.copied == 1 ? "" : "s");
+}
+
+// Says why the transmitter will start in USB mode when the data folder holds no file system.
+void check_file_system()
+{
     struct stat st;
-    if (stat("filesystem/at9", &st) != 0 || !S_ISDIR(st.st_mode))
-        tfp_printf("emu_at9: %s holds no filesystem/at9: the transmitter starts in USB mode "
-                   "(use --data DIR, or scripts/run, which sets up a data folder)\n",
-                   dir);
+    if (stat("filesystem/at9", &st) == 0 && S_ISDIR(st.st_mode))
+        return;
+    char cwd[PATH_MAX];
+    tfp_printf("%s: %s holds no filesystem/at9: the transmitter starts in USB mode "
+               "(use --data DIR, or scripts/run, which sets up a data folder)\n",
+               prog, data_folder(cwd, sizeof(cwd)));
 }
 
 }  // namespace
 
 int main(int argc, char **argv)
 {
+    // An installed program has its shipped file system beside it.
+    char shipped[PATH_MAX];
+    const bool installed = DATAFOLDER_Installed(shipped, sizeof(shipped));
+    if (installed)
+        prog = "corvantis";
     Options opt;
     if (!parse(argc, argv, opt)) {
         usage();
         return 2;
     }
     if (opt.help) {
-        tfp_printf("%s%s", USAGE, HELP);
+        usage();
+        tfp_printf("%s", HELP);
         return 0;
     }
     if (opt.script && !opt.headless) {
-        tfp_printf("emu_at9: --script needs --headless\n");
+        tfp_printf("%s: --script needs --headless\n", prog);
         return 2;
     }
     int zoom = 0;
     if (opt.zoom) {
         zoom = exact_atoi(opt.zoom);
         if (zoom < 1 || zoom > 4) {
-            tfp_printf("emu_at9: --zoom takes 1 to 4, not '%s'\n", opt.zoom);
+            tfp_printf("%s: --zoom takes 1 to 4, not '%s'\n", prog, opt.zoom);
             return 2;
         }
     }
     if (opt.headless && (opt.zoom || opt.reset_controls || opt.log_touch || opt.virtual_gamepad)) {
-        tfp_printf("emu_at9: --zoom, --reset-controls, --log-touch and --virtual-gamepad need the window\n");
+        tfp_printf("%s: --zoom, --reset-controls, --log-touch and --virtual-gamepad need the window\n", prog);
         return 2;
     }
 
     // Paths given on the command line are relative to where we were started.
     if (!HEADLESS_Setup(opt.script)) {
-        tfp_printf("emu_at9: cannot open script '%s'\n", opt.script);
+        tfp_printf("%s: cannot open script '%s'\n", prog, opt.script);
         return 2;
     }
     char path[PATH_MAX];
@@ -205,11 +252,21 @@ int main(int argc, char **argv)
         RADIOLOG_Open(absolute(opt.radio_log, path, sizeof(path)));
     if (opt.sound_log)
         SOUND_OpenLog(absolute(opt.sound_log, path, sizeof(path)));
+    // --data names the folder to use as it is; without it an installed
+    // program uses its own data folder, filled from the shipped files, and
+    // one run from its build tree the current folder.
     if (opt.data && chdir(opt.data) != 0) {
-        tfp_printf("emu_at9: cannot use data folder '%s'\n", opt.data);
+        tfp_printf("%s: cannot use data folder '%s'\n", prog, opt.data);
         return 2;
     }
-    report_data_folder();
+    const bool fill = installed && !opt.data;
+    if (fill && !use_default_data_folder())
+        return 2;
+    char cwd[PATH_MAX];
+    tfp_printf("%s: data folder %s\n", prog, data_folder(cwd, sizeof(cwd)));
+    if (fill)
+        fill_data_folder(shipped);
+    check_file_system();
     if (opt.model)
         CONFIG_SetStartModel((u8)opt.model);
 

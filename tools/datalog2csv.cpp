@@ -149,10 +149,23 @@ struct Session {
     std::vector<std::vector<u8>> records;
 };
 
+const char USAGE[] = "usage: datalog2csv [--telem devo|dsm|frsky] datalog.bin [out.csv]\n";
+
 int usage()
 {
-    fprintf(stderr, "usage: datalog2csv [--telem devo|dsm|frsky] datalog.bin [out.csv]\n");
+    fputs(USAGE, stderr);
     return 2;
+}
+
+int help()
+{
+    printf("%s\n"
+           "Turns the transmitter's data log (datalog.bin in filesystem/at9) into CSV, one row per\n"
+           "sample, written to out.csv or to standard output.\n"
+           "  --telem devo|dsm|frsky   the telemetry names of the logged values (default devo)\n"
+           "  --help                   this text\n",
+           USAGE);
+    return 0;
 }
 
 }  // namespace
@@ -162,6 +175,8 @@ int main(int argc, char **argv)
     TelemType type = DEVO;
     std::vector<const char *> files;
     for (int i = 1; i < argc; i++) {
+        if (strcmp(argv[i], "--help") == 0 || strcmp(argv[i], "-h") == 0)
+            return help();
         if (strcmp(argv[i], "--telem") == 0 && i + 1 < argc) {
             const char *t = argv[++i];
             if (strcmp(t, "devo") == 0)
