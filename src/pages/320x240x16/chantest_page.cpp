@@ -129,8 +129,6 @@ void list_inputs()
             add_bar((u8)i);
 }
 
-// The name above bar i of the screen: input names alternate between two
-// heights so that neighbours do not run into each other.
 // Cuts a one-line name to the characters that fit its label in the tiny
 // font, so that the long names of neighbouring bars do not run into each other.
 void fit_name(char *str)
@@ -150,6 +148,9 @@ void fit_name(char *str)
     LCD_SetFont(prev);
 }
 
+// The name above bar i of the screen: input names alternate between two
+// heights so that neighbours do not run into each other; a virtual channel's
+// name is cut to its label.
 void bar_name(char *str, int len, int i, u8 src)
 {
     char name[16];
