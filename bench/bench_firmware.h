@@ -52,7 +52,8 @@ inline bool start(bool past_splash = false)
     atexit(remove_scratch);
     std::string cmd = "cp -r '" + shipped + "' '" + scratch() + "/'";
     if (past_splash)
-        cmd += " && sed -i 's/^num_channels=4$/&\\nfixed_id=123456/' '" + scratch() + "/filesystem/at9/models/model1.ini'";
+        cmd += " && { grep -q '^fixed_id=' '" + scratch() + "/filesystem/at9/models/model1.ini' || sed -i 's/^num_channels=4$/&\\nfixed_id=123456/' '" +
+               scratch() + "/filesystem/at9/models/model1.ini'; }";
     if (system(cmd.c_str()) != 0 || chdir(scratch().c_str()) != 0)
         return false;
     CLOCK_UseManualClock();

@@ -58,10 +58,29 @@ guiObject_t *GUI_CreateIcon(guiButton_t *button, u16 x, u16 y, const struct Imag
     return create_button(button, x, y, image, nullptr, 0, CallBack, cb_data);
 }
 
+// Buttons inside the open dialog (its own and those a page puts on it) stand
+// on its body, not on the page: the outside of their rounded corners takes the
+// body's colour.
+static bool on_dialog_body(const guiButton_t *button)
+{
+    if (!objDIALOG || &button->header == objDIALOG)
+        return false;
+    const struct guiBox &d = objDIALOG->box;
+    const struct guiBox &b = button->header.box;
+    return b.x >= d.x && b.y >= d.y && b.x + b.width <= d.x + d.width && b.y + b.height <= d.y + d.height;
+}
+
 void GUI_DrawButton(guiButton_t *button)
 {
     guiObject_t *obj = &button->header;
-    GUI_DrawImageHelper(obj->box.x, obj->box.y, button->image, objTOUCHED == obj ? 1 : 0);
+    const u8 frame = objTOUCHED == obj ? 1 : 0;
+    const struct ImageMap *map = button->image;
+    if (map && on_dialog_body(button))
+        LCD_DrawWindowedImageOnColor(obj->box.x, obj->box.y, map->file, (s16)map->width, (s16)map->height,
+                                     map->x_off, (u16)(map->y_off + map->height * frame),
+                                     Display.font[DIALOGBODY_FONT].fill_color);
+    else
+        GUI_DrawImageHelper(obj->box.x, obj->box.y, map, frame);
     if (!button->strCallback)
         return;
     const char *txt = button->strCallback(obj, button->cb_data);

@@ -513,16 +513,21 @@ static u32 handle_buttons(u32 buttons, u32 flags, void *data)
             buttons = (buttons & ~GUI_BUT_UP) | GUI_BUT_LEFT;
         if (buttons & GUI_BUT_DOWN)
             buttons = (buttons & ~GUI_BUT_DOWN) | GUI_BUT_RIGHT;
+        // The selector shows editing mode, so it is redrawn when the mode ends.
         if ((buttons & GUI_BUT_ENTER) && release) {
+            OBJ_SET_DIRTY(objACTIVE);
             objACTIVE = nullptr;
         } else if ((buttons & GUI_BUT_EXIT) && release) {
+            OBJ_SET_DIRTY(objACTIVE);
             objACTIVE = nullptr;
             return 1;
         }
     } else if (objSELECTED && objSELECTED->Type == TextSelect && (buttons & GUI_BUT_ENTER)) {
         // The first enter on a value selector only starts editing mode.
-        if (release)
+        if (release) {
             objACTIVE = objSELECTED;
+            OBJ_SET_DIRTY(objACTIVE);
+        }
         return 1;
     }
 
@@ -689,6 +694,8 @@ u8 GUI_ObjectFlags(guiObject_t *obj)
         flags |= GUI_OBJ_DISABLED;
     if (obj->flags & OBJFLAG_MODAL)
         flags |= GUI_OBJ_MODAL;
+    if (obj == objACTIVE)
+        flags |= GUI_OBJ_EDITING;
     return flags;
 }
 

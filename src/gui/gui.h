@@ -208,6 +208,7 @@ enum GuiDescribeFlags : u8 {
     GUI_OBJ_SELECTED = 0x01,    // the focus
     GUI_OBJ_DISABLED = 0x02,    // a value selector or button that is not enabled
     GUI_OBJ_MODAL = 0x04,       // a dialog or keyboard
+    GUI_OBJ_EDITING = 0x08,     // a value selector in editing mode (up and down step it)
 };
 // Visits every drawn object in list order: not hidden, a list's row objects
 // right after the list, nothing behind a full-screen keyboard. cb must not

@@ -75,9 +75,17 @@ void GUI_DrawTextSelect(guiTextSelect_t *select)
                             (select->state & STATE_RIGHT) ? 1 : 0);
     }
     const struct LabelDesc *style = &Display.font[TEXTSEL_FONT];
+    u16 text_color = style->font_color;
+    if (obj == objACTIVE && b->width > 2 * ARROW_WIDTH && b->height > 2) {
+        // Being edited (up and down step the value): the middle filled in the
+        // selection colour, the value in the page colour on it.
+        LCD_FillRect((u16)(b->x + ARROW_WIDTH), (u16)(b->y + 1), (u16)(b->width - 2 * ARROW_WIDTH),
+                     (u16)(b->height - 2), Display.select_color);
+        text_color = Display.font[DEFAULT_FONT].fill_color;
+    }
     u16 w, h;
     gui_text_size(style->font, str, &w, &h);
-    LCD_SetFontColor(style->font_color);
+    LCD_SetFontColor(text_color);
     LCD_PrintStringXY((unsigned)(b->x + (b->width - w) / 2), (unsigned)(b->y + (b->height - h) / 2 + 1), str);
 }
 

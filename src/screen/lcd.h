@@ -62,6 +62,10 @@ u8 LCD_ImageIsTransparent(const char *file);
 u8 LCD_ImageDimensions(const char *file, u16 *w, u16 *h);
 // Draws the w x h part of the image at (x_off, y_off) with its top left at (x, y); w, h < 0: the image's size.
 void LCD_DrawWindowedImageFromFile(u16 x, u16 y, const char *file, s16 w, s16 h, u16 x_off, u16 y_off);
+// As LCD_DrawWindowedImageFromFile, but the 0-bits outside the picture's shape (those that reach
+// the left or right end of their row, such as rounded corners) in edge_color, the colour behind it.
+void LCD_DrawWindowedImageOnColor(u16 x, u16 y, const char *file, s16 w, s16 h, u16 x_off, u16 y_off,
+                                  u16 edge_color);
 // Draws the whole image at (x, y).
 void LCD_DrawImageFromFile(u16 x, u16 y, const char *file);
 // Streams len run-length bytes into the open drawing window (bit 7: color, else black).

@@ -30,6 +30,8 @@ namespace page_test {
 
 std::string no_binding(std::string model)
 {
+    if (model.find("\nfixed_id=") != std::string::npos)
+        return model;       // the shipped model 1 has its fixed ID already
     const std::string key = "num_channels=4\n";
     const size_t at = model.find(key);
     if (at == std::string::npos) {
@@ -37,6 +39,14 @@ std::string no_binding(std::string model)
         return model;
     }
     return model.insert(at + key.size(), "fixed_id=123456\n");
+}
+
+std::string binds_at_start(std::string model)
+{
+    const size_t at = model.find("\nfixed_id=");
+    if (at == std::string::npos)
+        return model;
+    return model.erase(at + 1, model.find('\n', at + 1) - at);
 }
 
 namespace {

@@ -40,9 +40,12 @@ struct ScreenObject {
 };
 
 // A model file's text with a fixed ID after its "num_channels=4" line, so the
-// model does not bind at power-on (the binding dialog would hold every button).
-// A file without that line is a test fault and fails the test.
+// model does not bind at power-on (the binding dialog would hold every button);
+// a model with a fixed ID (the shipped model 1) stays as it is. A file with
+// neither is a test fault and fails the test.
 std::string no_binding(std::string model);
+// A model file's text without its fixed ID, so a DEVO model binds at power-on.
+std::string binds_at_start(std::string model);
 
 class PageTest : public ::testing::Test {
 protected:

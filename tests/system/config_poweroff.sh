@@ -15,7 +15,7 @@ cp "$SRC/filesystem/at9/hardware.ini" "$SRC/filesystem/at9/tx.ini" "$FS/"
 cp "$SRC/filesystem/at9/layout/default.ini" "$FS/layout/"
 cp "$SRC/filesystem/at9/models/model1.ini" "$FS/models/"
 # A fixed ID, so the model does not bind at power-on: the binding dialog would hold every button.
-sed -i 's/^num_channels=4$/&\nfixed_id=123456/' "$FS/models/model1.ini"
+no_bind_at_start "$FS"
 # A comment only survives if tx.ini is left alone.
 printf '; kept while nothing changes\n' >> "$FS/tx.ini"
 cp "$FS/models/model1.ini" "$WORK/model1.orig"

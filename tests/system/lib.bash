@@ -88,11 +88,12 @@ shipped_fs() {
     echo "$1/filesystem/at9"
 }
 
-# no_bind_at_start FS: model 1 of the file system FS gets a fixed ID, so it
-# does not bind at power-on: the binding dialog would hold every button.
+# no_bind_at_start FS: model 1 of the file system FS has the fixed ID 123456
+# (the shipped one has it; a model without one gets it), so it does not bind
+# at power-on: the binding dialog would hold every button.
 no_bind_at_start() {
     local model=$1/models/model1.ini
-    sed -i 's/^num_channels=4$/&\nfixed_id=123456/' "$model"
+    grep -q '^fixed_id=' "$model" || sed -i 's/^num_channels=4$/&\nfixed_id=123456/' "$model"
     grep -qx 'fixed_id=123456' "$model" || die "no_bind_at_start: no 'num_channels=4' line in $model"
 }
 

@@ -3,7 +3,8 @@
 # model (File, "Template..", the template's row), the sticks and switches
 # are set, and `channels` must show what the template's mixers give for that
 # position. After power-off the model keeps its own name and protocol and
-# carries a key of the template (its type, mixer mode or throttle hold). The
+# carries a key of the template (its type, mixer mode or throttle hold) and
+# the channel count the template's channels need. The
 # rows are found in the order the file system lists the directory, as the
 # list page shows them.
 # Stick position for every template (mode 2): aileron +40 %, elevator -20 %,
@@ -75,6 +76,13 @@ for tmpl in "${!CASE[@]}"; do
         head -n1 "$M" | grep -qx 'name=Fresh' || fail "$tmpl: saved name $(head -n1 "$M")"
         grep -qx 'protocol=DEVO' "$M" || fail "$tmpl: protocol not kept"
         grep -qx "$written" "$M" || fail "$tmpl: saved model lacks $written"
+        # The template sets the channel count its mixers need, so none of its channels goes unsent.
+        need=$(grep -o '^dest=Ch[0-9]*' "$FS/template/$tmpl" | sed 's/dest=Ch//' | sort -n | tail -n 1)
+        for section in $(grep -o '^\[channel[0-9]*\]' "$FS/template/$tmpl" | tr -dc '0-9\n'); do
+            [ "$section" -gt "$need" ] && need=$section
+        done
+        check "$tmpl: the saved model sends the template's $need channels" "num_channels=$need" \
+            "$(grep -m 1 '^num_channels=' "$M")"
         [ "$FAILURES" -eq 0 ]
     ); then
         ok "$tmpl"

@@ -1,6 +1,7 @@
 // The channel, input and button monitors, as a pilot sees them.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -8,6 +9,7 @@
 #include "config/tx.h"
 #include "gui/gui.h"
 #include "misc.h"
+#include "screen/lcd.h"
 #include "pages/320x240x16/page_memory.h"
 #include "pages/320x240x16/pages.h"
 #include "support/page_harness.h"
@@ -57,9 +59,10 @@ TEST_F(Monitors, ChannelMonitorShowsOneTallBarPerChannelWithATemplate)
     start_quiet();
     open(PAGEID_CHANMON);
     EXPECT_EQ(page_line(), "page: 15 \"Channel monitor\" stack 0 15");
-    EXPECT_EQ(bar_names(), (std::vector<std::string>{"\n1", "\n2", "\n3", "\n4"}));
-    // Four bars in one row, centred: (342 - 4 * 32) / 2 = 107.
-    EXPECT_EQ(bar_x(), (std::vector<int>{107, 139, 171, 203}));
+    // The four channels and the virtual channel of the throttle timer, "ThrTimer" cut to its label.
+    EXPECT_EQ(bar_names(), (std::vector<std::string>{"\n1", "\n2", "\n3", "\n4", "ThrTim"}));
+    // Five bars in one row, centred: (342 - 5 * 32) / 2 = 91.
+    EXPECT_EQ(bar_x(), (std::vector<int>{91, 123, 155, 187, 219}));
     for (const ScreenObject &b : of_kind("bargraph")) {
         EXPECT_EQ(b.y, 52);
         EXPECT_EQ(b.w, 10);
@@ -79,11 +82,41 @@ TEST_F(Monitors, ChannelMonitorShowsOneTallBarPerChannelWithATemplate)
 TEST_F(Monitors, ChannelMonitorNamesOutputsByNumberAndVirtualChannelsByName)
 {
     start_quiet();
-    Model.templates[NUM_OUT_CHANNELS + 0] = MIXERTEMPLATE_SIMPLE;
+    Model.templates[NUM_OUT_CHANNELS + 1] = MIXERTEMPLATE_SIMPLE;
     Model.templates[NUM_OUT_CHANNELS + 2] = MIXERTEMPLATE_SIMPLE;
     strlcpy(Model.virtname[2], "Flaps", sizeof(Model.virtname[2]));
     open(PAGEID_CHANMON);
-    EXPECT_EQ(bar_names(), (std::vector<std::string>{"\n1", "\n2", "\n3", "\n4", "Virt1", "Flaps"}));
+    EXPECT_EQ(bar_names(), (std::vector<std::string>{"\n1", "\n2", "\n3", "\n4", "ThrTim", "Virt2", "Flaps"}));
+}
+
+// Regression: long virtual channel names ran into each other
+// ("AileronElevatorPitch"); each is cut to what fits its 32-pixel label.
+TEST_F(Monitors, LongVirtualChannelNamesAreCutToTheirLabels)
+{
+    start_quiet();
+    const char *const names[] = {"Aileron", "Elevator", "Pitch"};
+    for (int v = 0; v < 3; v++) {
+        Model.templates[NUM_OUT_CHANNELS + v] = MIXERTEMPLATE_SIMPLE;
+        strlcpy(Model.virtname[v], names[v], sizeof(Model.virtname[v]));
+    }
+    open(PAGEID_CHANMON);
+    const std::vector<std::string> shown = bar_names();
+    ASSERT_EQ(shown.size(), 7u);
+    LCD_SetFont(Display.font[TINY_FONT].font);
+    for (int v = 0; v < 3; v++) {
+        const std::string &s = shown[4 + v];
+        u16 w, h;
+        LCD_GetStringDimensions((const u8 *)s.c_str(), &w, &h);
+        EXPECT_LE(w, 32) << s;
+        EXPECT_FALSE(s.empty());
+        EXPECT_EQ(std::string(names[v]).substr(0, s.size()), s) << "not the start of " << names[v];
+        // One character more would not have fitted.
+        if (s.size() < strlen(names[v])) {
+            LCD_GetStringDimensions((const u8 *)std::string(names[v]).substr(0, s.size() + 1).c_str(), &w, &h);
+            EXPECT_GT(w, 32) << names[v] << " cut too short: " << s;
+        }
+    }
+    EXPECT_NE(shown[4], names[0]) << "the test needs a name wider than its label";
 }
 
 TEST_F(Monitors, AModelWhoseEightChannelsAreAllNoneShowsNoBars)

@@ -196,6 +196,31 @@ TEST_F(Images, WindowOffsetsPickRowsAndColumns)
             EXPECT_EQ((6 + r == 5 + j) ? 0x0000 : 0xFFFF, pixel(100 + j, 50 + r)) << r << "," << j;
 }
 
+// A rounded button on a dialog: the 0-bits outside its shape (those that reach
+// a row's end) take the colour behind it; 0-bits inside it (the ring of a
+// pressed button) keep the picture's own colour.
+TEST_F(Images, OnAColourTheOutsideOfTheShapeTakesThatColour)
+{
+    // Frame 1 of a two-frame strip: corners outside, a hole inside.
+    ScratchDir::write("btn.pbm", pbm({"......", "......", "..##..", ".#..#.", "..##.."}, "#FF0000 00FF00\n"));
+    LCD_DrawWindowedImageOnColor(10, 10, "btn.pbm", 6, 3, 0, 2, 0x001F);
+    const u16 shape = 0xF800, inside = 0x07E0, behind = 0x001F;
+    const u16 want[3][6] = {{behind, behind, shape, shape, behind, behind},
+                            {behind, shape, inside, inside, shape, behind},
+                            {behind, behind, shape, shape, behind, behind}};
+    for (int r = 0; r < 3; r++)
+        for (int j = 0; j < 6; j++)
+            EXPECT_EQ(want[r][j], pixel(10 + j, 10 + r)) << r << "," << j;
+    EXPECT_EQ(18u, painted().size());
+    // A row without a 1-bit has no shape: all of it is outside.
+    LCD_DrawWindowedImageOnColor(40, 10, "btn.pbm", 6, 1, 0, 0, 0x001F);
+    for (int j = 0; j < 6; j++)
+        EXPECT_EQ(behind, pixel(40 + j, 10)) << j;
+    // The plain drawing keeps the picture's colours everywhere.
+    LCD_DrawWindowedImageFromFile(10, 30, "btn.pbm", 6, 1, 0, 3);
+    EXPECT_EQ(inside, pixel(10, 30));
+}
+
 TEST_F(Images, OffsetAcrossAByteBoundaryShiftsTheBits)
 {
     ScratchDir::write("b.pbm", pbm({"......." "#" "#......." "#"}));   // 1-bits at 7, 8 and 16

@@ -29,10 +29,23 @@ constexpr u8 SRC_INVERT = 0x80;
 class MixerPageTest : public PageTest {
 protected:
     // Powers on with model 1, edited by edit (after no_binding).
+    // Model 1 without its virtual channel (the throttle timer's), so the mixer
+    // pages start from four plain channels and no virtual ones.
+    static std::string without_virtual_channels(std::string s)
+    {
+        for (size_t at; (at = s.find("[virtchan")) != std::string::npos;) {
+            size_t end = at;
+            do
+                end = s.find("\n[", end + 1);
+            while (end != std::string::npos && s.compare(end + 1, 7, "[mixer]") == 0);
+            s.erase(at, end == std::string::npos ? std::string::npos : end + 1 - at);
+        }
+        return s;
+    }
     void start_model(const std::function<std::string(std::string)> &edit = nullptr)
     {
         edit_file("models/model1.ini", [&](std::string s) {
-            s = no_binding(s);
+            s = without_virtual_channels(no_binding(s));
             return edit ? edit(s) : s;
         });
         start();

@@ -4,6 +4,8 @@
 // models, templates and icons, and the pictures of every page.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -591,6 +593,19 @@ TEST_F(ModelPages, IconListPicture)
     Model.type = MODELTYPE_HELI;
     PAGE_ChangeByID(PAGEID_LOADSAVE, LOAD_ICON);
     EXPECT_TRUE(has_object("image", "media/noicon.pbm@0"));
+}
+
+// Regression: every shipped layout was listed as "NONE".
+TEST_F(ModelPages, LayoutListNamesEveryShippedLayout)
+{
+    start_quiet(true);
+    PAGE_PushByID(PAGEID_LOADSAVE, LOAD_LAYOUT);
+    std::vector<std::string> layouts;
+    for (const std::string &row : list_rows())
+        if (row.find("(M)") == std::string::npos && !row.empty())
+            layouts.push_back(row.substr(row.find(": ") + 2));
+    std::sort(layouts.begin(), layouts.end());
+    EXPECT_EQ(layouts, (std::vector<std::string>{"Default", "Heli", "Multi", "Sticks", "Telemetry"}));
 }
 
 TEST_F(ModelPages, LayoutListShowsLayoutFilesThenModelsAndReadsTheLayout)

@@ -139,6 +139,7 @@ TEST_F(Looks, SafetyDialogMatchesItsPicture)
 
 TEST_F(Looks, BindingDialogMatchesItsPicture)
 {
+    edit_file("models/model1.ini", binds_at_start);
     start(false);
     run(1000);
     ASSERT_TRUE(PAGE_DialogVisible());

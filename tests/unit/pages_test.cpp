@@ -236,7 +236,8 @@ TEST_F(Pages, SafetyDialogClosesByItselfOnceTheInputIsSafe)
 
 TEST_F(Pages, BindingDialogClosedWithOkStaysClosedWhileBinding)
 {
-    // Model 1 as shipped binds for a while at power-on.
+    // Model 1 without its fixed ID binds for a while at power-on.
+    edit_file("models/model1.ini", binds_at_start);
     start(false);
     run(300);
     ASSERT_TRUE(PAGE_DialogVisible());

@@ -11,6 +11,7 @@
 #include "music_private.h"
 #include "pages/320x240x16/page_memory.h"
 #include "pages/320x240x16/pages.h"
+#include "protocol/protocol.h"
 #include "support/firmware_reset.h"
 #include "support/page_harness.h"
 #include "target/common/emu/emu.h"
@@ -352,7 +353,8 @@ TEST_F(Calibration, ExitBeforeTheFirstEnterLeavesTheCalibrationExactlyAsBefore)
     EXPECT_TRUE(same(Transmitter.calibration, before));
     EXPECT_EQ(console, "");
     EXPECT_EQ(page_line(), "page: 14 \"Transmitter config\" stack 0 14");
-    EXPECT_EQ(test_protocol_state(), 0) << "the protocol stays stopped";
+    // Regression: the radio stayed off after a calibration until a model was loaded.
+    EXPECT_EQ(test_protocol_state(), PSTATE_LOADED | PSTATE_READY) << "the protocol is started again";
 }
 
 TEST_F(Calibration, ExitOrEnterAfterDoneKeepsTheNewCalibration)

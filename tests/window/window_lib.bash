@@ -42,8 +42,9 @@ win_setup() {
     DATA=$WIN_TMP/data
     mkdir -p "$DATA"
     cp -r "$SRC/filesystem" "$DATA/"
-    # A fixed ID, so model 1 does not bind at power-on: the binding dialog would hold every button.
-    sed -i 's/^num_channels=4$/&\nfixed_id=123456/' "$DATA/filesystem/at9/models/model1.ini"
+    # A fixed ID (the shipped model 1 has one), so model 1 does not bind at power-on: the binding dialog would hold every button.
+    grep -q '^fixed_id=' "$DATA/filesystem/at9/models/model1.ini" ||
+        sed -i 's/^num_channels=4$/&\nfixed_id=123456/' "$DATA/filesystem/at9/models/model1.ini"
     cc -O1 -o "$WIN_TMP/wm_close" "$SRC/tests/window/wm_close.c" -lX11 || win_fail "cannot build wm_close"
 
     # The server picks a free display number and writes it to fd 3.

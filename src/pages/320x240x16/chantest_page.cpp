@@ -19,6 +19,7 @@
 #include "mixer.h"
 #include "pages/320x240x16/page_memory.h"
 #include "pages/320x240x16/pages.h"
+#include "screen/lcd.h"
 #include "target.h"
 
 // ---------------------------------------------------------------- constants
@@ -128,8 +129,28 @@ void list_inputs()
             add_bar((u8)i);
 }
 
+// Cuts a one-line name to the characters that fit its label in the tiny
+// font, so that the long names of neighbouring bars do not run into each other.
+void fit_name(char *str)
+{
+    const struct LabelDesc &tiny = Display.font[TINY_FONT];
+    const u8 prev = LCD_SetFont(tiny.font ? tiny.font : Display.font[DEFAULT_FONT].font);
+    size_t n = strlen(str);
+    u16 w, h;
+    for (LCD_GetStringDimensions((const u8 *)str, &w, &h); n > 0 && w > NAME_W;
+         LCD_GetStringDimensions((const u8 *)str, &w, &h)) {
+        // Step back over a whole UTF-8 character.
+        do
+            n--;
+        while (n > 0 && ((u8)str[n] & 0xC0) == 0x80);
+        str[n] = '\0';
+    }
+    LCD_SetFont(prev);
+}
+
 // The name above bar i of the screen: input names alternate between two
-// heights so that neighbours do not run into each other.
+// heights so that neighbours do not run into each other; a virtual channel's
+// name is cut to its label.
 void bar_name(char *str, int len, int i, u8 src)
 {
     char name[16];
@@ -146,6 +167,7 @@ void bar_name(char *str, int len, int i, u8 src)
             strlcpy(str, Model.virtname[v], (size_t)len);
         else
             tfp_snprintf(str, (u32)len, "%s%d", "Virt", v + 1);
+        fit_name(str);
     }
 }
 

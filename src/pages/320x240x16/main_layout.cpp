@@ -236,8 +236,15 @@ void draw_elements(void)
             break;
         u16 x, y, w, h;
         GetWidgetLoc(&elem_at(i), &x, &y, &w, &h);
-        GUI_CreateLabelBox(&gui().elem[i], x, y, w, h, &gui().desc[MARKER_STYLE[type]], marker_text_cb, touch_cb,
-                           index_data(i));
+        // A marker whose text does not fit its box (the small battery and
+        // power elements) shows it in the tiny font.
+        struct LabelDesc desc = gui().desc[MARKER_STYLE[type]];
+        u16 tw, th;
+        LCD_SetFont(desc.font ? desc.font : Display.font[DEFAULT_FONT].font);
+        LCD_GetStringDimensions((const u8 *)marker_text_cb(nullptr, index_data(i)), &tw, &th);
+        if (tw > w || th > h)
+            desc.font = Display.font[TINY_FONT].font;
+        GUI_CreateLabelBox(&gui().elem[i], x, y, w, h, &desc, marker_text_cb, touch_cb, index_data(i));
     }
 }
 

@@ -475,5 +475,8 @@ void PAGE_CalibInit(int page)
     calibrate_loop();
     if (calibrate_state == CALIB_CANCELLED)
         memcpy(Transmitter.calibration, tp().calibration, sizeof(Transmitter.calibration));
+    // The radio was stopped for the calibration: start it again as a model
+    // load does, behind the safety check (sticks may have been left anywhere).
+    PROTOCOL_Init(0);
     PAGE_Pop();
 }

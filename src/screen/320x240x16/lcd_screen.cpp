@@ -157,7 +157,11 @@ u8 LCD_ImageDimensions(const char *file, u16 *w, u16 *h)
     return ok ? 1 : 0;
 }
 
-void LCD_DrawWindowedImageFromFile(u16 x, u16 y, const char *file, s16 w, s16 h, u16 x_off, u16 y_off)
+// The windowed image; with edge_color >= 0 the 0-bits that reach the left or
+// right end of their row without a 1-bit between (the outside of rounded
+// corners) are drawn in that colour instead of the image's.
+static void draw_windowed_image(u16 x, u16 y, const char *file, s16 w, s16 h, u16 x_off, u16 y_off,
+                                int edge_color)
 {
     FILE *fh = fopen(file, "rb");
     if (!fh) {
@@ -188,15 +192,40 @@ void LCD_DrawWindowedImageFromFile(u16 x, u16 y, const char *file, s16 w, s16 h,
     for (int r = 0; r < win_h; r++) {
         if (row_bytes > 0 && fread(row, 1, (size_t)row_bytes, fh) != (size_t)row_bytes)
             break;      // the file ended early: the rest of the window stays as it was
+        // Columns past the image's width have no bits: they show the 0-bit colour.
+        auto is_set = [&](int j) {
+            const u32 bit = (u32)x_off + (u32)j;
+            return bit < img_w && (row[bit / 8] & (0x80 >> (bit % 8)));
+        };
+        int first_set = win_w, last_set = -1;
+        if (edge_color >= 0) {
+            for (int j = 0; j < win_w && first_set == win_w; j++)
+                if (is_set(j))
+                    first_set = j;
+            for (int j = win_w - 1; j >= 0 && last_set < 0; j--)
+                if (is_set(j))
+                    last_set = j;
+        }
         for (int j = 0; j < win_w; j++) {
-            u32 bit = (u32)x_off + (u32)j;
-            // Columns past the image's width have no bits: they show the 0-bit colour.
-            bool set = bit < img_w && (row[bit / 8] & (0x80 >> (bit % 8)));
-            LCD_DrawPixelXY((unsigned)(x + j), (unsigned)(y + r), set ? hdr.fg : hdr.bg);
+            u16 c = is_set(j) ? hdr.fg : hdr.bg;
+            if (edge_color >= 0 && (j < first_set || j > last_set))
+                c = (u16)edge_color;
+            LCD_DrawPixelXY((unsigned)(x + j), (unsigned)(y + r), c);
         }
     }
     fclose(fh);
     LCD_DrawStop();
+}
+
+void LCD_DrawWindowedImageFromFile(u16 x, u16 y, const char *file, s16 w, s16 h, u16 x_off, u16 y_off)
+{
+    draw_windowed_image(x, y, file, w, h, x_off, y_off, -1);
+}
+
+void LCD_DrawWindowedImageOnColor(u16 x, u16 y, const char *file, s16 w, s16 h, u16 x_off, u16 y_off,
+                                  u16 edge_color)
+{
+    draw_windowed_image(x, y, file, w, h, x_off, y_off, edge_color);
 }
 
 void LCD_DrawImageFromFile(u16 x, u16 y, const char *file)

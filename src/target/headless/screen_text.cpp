@@ -55,7 +55,7 @@ void flag_names(u8 f, char *out, int len)
 {
     static const struct { u8 bit; const char *name; } names[] = {
         {GUI_OBJ_SELECTED, "selected"}, {GUI_OBJ_DISABLED, "disabled"}, {GUI_OBJ_MODAL, "modal"},
-        {OBJ_NEGATIVE, "negative"}};
+        {GUI_OBJ_EDITING, "editing"}, {OBJ_NEGATIVE, "negative"}};
     out[0] = 0;
     int n = 0;
     for (const auto &nm : names) {
