@@ -92,11 +92,7 @@ static int cx10_answer(Nrf24Run *run, const u8 *data, u8 len)
 }
 
 static const Nrf24Member cx10_member = {
-    .answers = {
-        .opts = cx10_opts, .numchan = 12, .default_numchan = 5, .autobind = 1,
-        .telem_opt = -1, .telem_on = 0,
-    },
-    .rebind_opt = -1,
+    .proto = {.chip = NRF24L01, .numchan = 12, .default_numchan = 5, .autobind = PROTO_AUTOBIND_ALWAYS, .opts = cx10_opts},
     .configure = cx10_configure,
     .build = cx10_build,
     .answer = cx10_answer,

@@ -48,11 +48,7 @@ static u8 esky150_build(Nrf24Run *run, u8 *p, int bind)
 }
 
 static const Nrf24Member esky150_member = {
-    .answers = {
-        .opts = esky150_opts, .numchan = 7, .default_numchan = 4, .autobind = 0,
-        .telem_opt = -1, .telem_on = 0,
-    },
-    .rebind_opt = OPT_REBIND,
+    .proto = {.chip = NRF24L01, .numchan = 7, .default_numchan = 4, .bind_opt = OPT_REBIND, .opts = esky150_opts},
     .configure = esky150_configure,
     .build = esky150_build,
 };

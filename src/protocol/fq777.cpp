@@ -60,11 +60,7 @@ static u8 fq777_build(Nrf24Run *run, u8 *p, int bind)
 }
 
 static const Nrf24Member fq777_member = {
-    .answers = {
-        .opts = fq777_opts, .numchan = 10, .default_numchan = 10, .autobind = 1,
-        .telem_opt = -1, .telem_on = 0,
-    },
-    .rebind_opt = -1,
+    .proto = {.chip = NRF24L01, .numchan = 10, .default_numchan = 10, .autobind = PROTO_AUTOBIND_ALWAYS, .opts = fq777_opts},
     .configure = fq777_configure,
     .build = fq777_build,
 };

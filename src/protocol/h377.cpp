@@ -68,11 +68,7 @@ static u8 h377_build(Nrf24Run *run, u8 *p, int bind)
 }
 
 static const Nrf24Member h377_member = {
-    .answers = {
-        .opts = nullptr, .numchan = 6, .default_numchan = 6, .autobind = 0,
-        .telem_opt = -1, .telem_on = 0,
-    },
-    .rebind_opt = -1,
+    .proto = {.chip = NRF24L01, .numchan = 6, .default_numchan = 6},
     .configure = h377_configure,
     .build = h377_build,
 };

@@ -54,11 +54,7 @@ static u8 hisky_build(Nrf24Run *run, u8 *p, int bind)
 }
 
 static const Nrf24Member hisky_member = {
-    .answers = {
-        .opts = hisky_opts, .numchan = 7, .default_numchan = 6, .autobind = 0,
-        .telem_opt = -1, .telem_on = 0,
-    },
-    .rebind_opt = -1,
+    .proto = {.chip = NRF24L01, .numchan = 7, .default_numchan = 6, .opts = hisky_opts},
     .configure = hisky_configure,
     .build = hisky_build,
 };

@@ -69,11 +69,7 @@ static u16 hm830_before_send(Nrf24Run *run, u8 status)
 }
 
 static const Nrf24Member hm830_member = {
-    .answers = {
-        .opts = nullptr, .numchan = 5, .default_numchan = 5, .autobind = 1,
-        .telem_opt = -1, .telem_on = 0,
-    },
-    .rebind_opt = -1,
+    .proto = {.chip = NRF24L01, .numchan = 5, .default_numchan = 5, .autobind = PROTO_AUTOBIND_ALWAYS},
     .configure = hm830_configure,
     .build = hm830_build,
     .before_send = hm830_before_send,

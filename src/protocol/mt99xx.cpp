@@ -65,11 +65,7 @@ static u8 mt99xx_build(Nrf24Run *run, u8 *p, int bind)
 }
 
 static const Nrf24Member mt99xx_member = {
-    .answers = {
-        .opts = mt99xx_opts, .numchan = 9, .default_numchan = 9, .autobind = 1,
-        .telem_opt = -1, .telem_on = 0,
-    },
-    .rebind_opt = -1,
+    .proto = {.chip = NRF24L01, .numchan = 9, .default_numchan = 9, .autobind = PROTO_AUTOBIND_ALWAYS, .opts = mt99xx_opts},
     .configure = mt99xx_configure,
     .build = mt99xx_build,
 };

@@ -1,8 +1,8 @@
 #ifndef PROTOCOL_NRF24_FAMILY_H
 #define PROTOCOL_NRF24_FAMILY_H
 // What the nRF24L01 protocol modules share: the transmitter-ID derivation,
-// channel scaling, the power check, the BK2421 step, the bind sounds, the
-// answers to the query commands, and a packet engine that runs the common
+// channel scaling, the power check, the BK2421 step, the bind sounds, and a
+// packet engine that runs the common
 // life of a member (bind packets on a bind address and channel, then one
 // data packet per period while hopping) from a small description of it.
 
@@ -53,20 +53,6 @@ void nrf24_update_power(u8 *tx_power);
 void nrf24_bind_started(void);
 // The bind phase is over: the framework is told and the sound plays.
 void nrf24_bind_done(void);
-
-// ---------------------------------------------------------------- query commands
-struct Nrf24Answers {
-    const char *const *opts;  // option list, or null
-    u8 numchan;               // PROTOCMD_NUMCHAN
-    u8 default_numchan;       // PROTOCMD_DEFAULT_NUMCHAN
-    u8 autobind;              // PROTOCMD_CHECK_AUTOBIND
-    s8 telem_opt;             // option index of "Telemetry", -1 without telemetry
-    s8 telem_on;              // the value of that option that means on
-};
-// Answers DEINIT, RESET and the query commands; INIT, BIND and SETOPTIONS answer 0.
-PROTO_CMDS_RESULT nrf24_answer(const Nrf24Answers *a, enum ProtoCmds cmd);
-// 1 when the "Telemetry" option of a is on.
-int nrf24_telemetry_on(const Nrf24Answers *a);
 
 // ---------------------------------------------------------------- packet engine
 constexpr int NRF24_MAX_PACKET = 32;
@@ -132,8 +118,8 @@ struct Nrf24Run {
 };
 
 struct Nrf24Member {
-    Nrf24Answers answers;
-    s8 rebind_opt;             // option index of "Re-bind" (INIT binds on "Yes"), -1 for none
+    // What the framework answers for the member (start and bind are the engine's; bind_opt is its "Re-bind").
+    ProtoDesc proto;
     // Fills the link from the ID bytes and the options; bind: a bind phase was asked for.
     void (*configure)(Nrf24Run *run, Nrf24Link &link, int bind);
     // Builds the next packet into p (run->packet); returns its length.

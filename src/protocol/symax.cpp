@@ -60,11 +60,7 @@ static u8 symax_build(Nrf24Run *run, u8 *p, int bind)
 }
 
 static const Nrf24Member symax_member = {
-    .answers = {
-        .opts = symax_opts, .numchan = 9, .default_numchan = 6, .autobind = 1,
-        .telem_opt = -1, .telem_on = 0,
-    },
-    .rebind_opt = -1,
+    .proto = {.chip = NRF24L01, .numchan = 9, .default_numchan = 6, .autobind = PROTO_AUTOBIND_ALWAYS, .opts = symax_opts},
     .configure = symax_configure,
     .build = symax_build,
 };

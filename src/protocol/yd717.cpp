@@ -88,11 +88,7 @@ static u16 yd717_before_send(Nrf24Run *run, u8 status)
 }
 
 static const Nrf24Member yd717_member = {
-    .answers = {
-        .opts = yd717_opts, .numchan = 9, .default_numchan = 5, .autobind = 1,
-        .telem_opt = -1, .telem_on = 0,
-    },
-    .rebind_opt = -1,
+    .proto = {.chip = NRF24L01, .numchan = 9, .default_numchan = 5, .autobind = PROTO_AUTOBIND_ALWAYS, .opts = yd717_opts},
     .configure = yd717_configure,
     .build = yd717_build,
     .before_send = yd717_before_send,
