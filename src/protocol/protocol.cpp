@@ -12,7 +12,6 @@
 #include "misc.h"
 #include "mixer.h"
 #include "music.h"
-#include "pages/320x240x16/dialogs.h"
 #include "protocol/protocol_private.h"
 #include "protocol/spi/a7105.h"
 #include "protocol/spi/cc2500.h"
@@ -20,6 +19,7 @@
 #include "protocol/spi/nrf24l01.h"
 #include "target.h"
 #include "telemetry.h"
+#include "ui.h"
 
 // ---------------------------------------------------------------- tables, derived from the protocol table
 const u8 EATRG[PROTO_MAP_LEN] = {INP_ELEVATOR, INP_AILERON, INP_THROTTLE, INP_RUDDER, INP_SWF1};
