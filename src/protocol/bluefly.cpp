@@ -56,8 +56,7 @@ static u8 bluefly_build(Nrf24Run *run, u8 *p, int bind)
 
 static const Nrf24Member bluefly_member = {
     .proto = {.chip = NRF24L01, .numchan = 6, .default_numchan = 6},
-    .configure = bluefly_configure,
-    .build = bluefly_build,
+    .configure = bluefly_configure, .build = bluefly_build,
 };
 
 PROTO_CMDS_RESULT BlueFly_Cmds(enum ProtoCmds cmd) { return nrf24_member_cmds(&bluefly_member, cmd); }

@@ -60,8 +60,7 @@ static void leave_chip() {}
 
 static const Nrf24Member esky_member = {
     .proto = {.chip = NRF24L01, .numchan = 6, .default_numchan = 6, .deinit = leave_chip},
-    .configure = esky_configure,
-    .build = esky_build,
+    .configure = esky_configure, .build = esky_build,
 };
 
 PROTO_CMDS_RESULT ESKY_Cmds(enum ProtoCmds cmd) { return nrf24_member_cmds(&esky_member, cmd); }

@@ -55,8 +55,7 @@ static u8 hisky_build(Nrf24Run *run, u8 *p, int bind)
 
 static const Nrf24Member hisky_member = {
     .proto = {.chip = NRF24L01, .numchan = 7, .default_numchan = 6, .opts = hisky_opts},
-    .configure = hisky_configure,
-    .build = hisky_build,
+    .configure = hisky_configure, .build = hisky_build,
 };
 
 PROTO_CMDS_RESULT HiSky_Cmds(enum ProtoCmds cmd) { return nrf24_member_cmds(&hisky_member, cmd); }
