@@ -208,12 +208,13 @@ PROTO_CMDS_RESULT PROTOCOL_Command(const struct ProtoDesc *d, enum ProtoCmds cmd
 {
     switch (cmd) {
     case PROTOCMD_INIT:
-        d->start(d->bind_opt >= 0 && Model.proto_opts[d->bind_opt] == 1);
+        if (d->start)
+            d->start(d->bind_opt >= 0 && Model.proto_opts[d->bind_opt] == 1);
         return 0;
     case PROTOCMD_BIND:
         if (d->bind)
             d->bind();
-        else
+        else if (d->start)
             d->start(1);
         return 0;
     case PROTOCMD_DEINIT:

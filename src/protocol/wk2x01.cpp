@@ -500,7 +500,8 @@ static void bind()
     }
 }
 
-// WK2801, WK2601 and WK2401, in the order of their protocol numbers.
+// WK2801, WK2601 and WK2401, in the order of their protocol numbers. No chip: DEINIT and RESET
+// leave the CYRF6936 as it is (the next start resets it).
 static const ProtoDesc wk2x01_desc[] = {
     {.start = initialize, .numchan = 8, .default_numchan = 8, .autobind = PROTO_AUTOBIND_NO_FIXED_ID,
      .id = &PROTO_NO_ID, .bind = bind},
