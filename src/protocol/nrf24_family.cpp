@@ -463,11 +463,9 @@ static void start(const Nrf24Member *m, int bind)
 PROTO_CMDS_RESULT nrf24_member_cmds(const Nrf24Member *m, enum ProtoCmds cmd)
 {
     switch (cmd) {
-    case PROTOCMD_INIT: {
-        const int rebind = m->proto.bind_opt >= 0 && Model.proto_opts[m->proto.bind_opt] == 1;
-        start(m, m->proto.autobind == PROTO_AUTOBIND_ALWAYS || rebind);
+    case PROTOCMD_INIT:
+        start(m, PROTOCOL_BindsAtStart(&m->proto));
         return 0;
-    }
     case PROTOCMD_BIND:
         start(m, 1);
         return 0;

@@ -204,12 +204,17 @@ int PROTOCOL_GetTelemetryType(void)
     return have_handler() ? (int)command(PROTOCMD_TELEMETRYTYPE) : TELEMETRY_TYPE_DEVO;
 }
 
+int PROTOCOL_BindsAtStart(const struct ProtoDesc *d)
+{
+    return d->autobind == PROTO_AUTOBIND_ALWAYS || (d->bind_opt >= 0 && Model.proto_opts[d->bind_opt] == 1);
+}
+
 PROTO_CMDS_RESULT PROTOCOL_Command(const struct ProtoDesc *d, enum ProtoCmds cmd)
 {
     switch (cmd) {
     case PROTOCMD_INIT:
         if (d->start)
-            d->start(d->bind_opt >= 0 && Model.proto_opts[d->bind_opt] == 1);
+            d->start(PROTOCOL_BindsAtStart(d));
         return 0;
     case PROTOCMD_BIND:
         if (d->bind)

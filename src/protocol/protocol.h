@@ -80,7 +80,7 @@ enum : u8 {
 inline constexpr u32 PROTO_NO_ID = 0;
 
 struct ProtoDesc {
-    // INIT: start(bind at start, see bind_opt); BIND: start(1) unless the module binds on its own.
+    // INIT: start(PROTOCOL_BindsAtStart); BIND: start(1) unless the module binds on its own.
     void (*start)(int bind) = nullptr;
     u8 chip = NO_MODULE;            // the chip DEINIT and RESET reset (TxModule); none: RESET does nothing
     u8 numchan = 0;                 // NUMCHAN
@@ -104,6 +104,8 @@ struct ProtoDesc {
 
 // The framework's answer to cmd for the module d (every handler hands its commands to it).
 PROTO_CMDS_RESULT PROTOCOL_Command(const struct ProtoDesc *d, enum ProtoCmds cmd);
+// 1 when INIT starts d with a bind: it binds on every start, or its start-bind option is 1 ("Yes").
+int PROTOCOL_BindsAtStart(const struct ProtoDesc *d);
 
 // The protocol modules' command handlers, one for each row of the table (a
 // handler shared by a family appears in several rows). Each hands its

@@ -4,7 +4,8 @@
 // the handler to each query, the bus traffic and console text of start, bind,
 // option change, chip reset and stop (20 s of the manual clock after each),
 // match tests/golden/protocol_commands.txt. CORVANTIS_UPDATE_GOLDEN=1
-// rewrites that record from the code under test.
+// rewrites that record from the code under test. It runs in a process of its
+// own, as ctest runs it.
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -107,13 +108,16 @@ protected:
         PROTOCOL_SetBindState(0);
     }
 
-    // The handler's raw answer to every query command.
-    std::string answers()
+    // The handler's raw answer to every query command (the id only once the module has started: before,
+    // a module such as DEVO answers the id of whatever ran last).
+    std::string answers(bool with_id = true)
     {
         std::ostringstream s;
         s << "autobind=" << handler(PROTOCMD_CHECK_AUTOBIND) << " numchan=" << handler(PROTOCMD_NUMCHAN)
-          << " default=" << handler(PROTOCMD_DEFAULT_NUMCHAN) << " id=" << handler(PROTOCMD_CURRENT_ID)
-          << " telem=" << handler(PROTOCMD_TELEMETRYSTATE) << " type=" << handler(PROTOCMD_TELEMETRYTYPE)
+          << " default=" << handler(PROTOCMD_DEFAULT_NUMCHAN);
+        if (with_id)
+            s << " id=" << handler(PROTOCMD_CURRENT_ID);
+        s << " telem=" << handler(PROTOCMD_TELEMETRYSTATE) << " type=" << handler(PROTOCMD_TELEMETRYTYPE)
           << " opts=" << options_text(reinterpret_cast<const char *const *>(handler(PROTOCMD_GETOPTIONS)));
         return s.str();
     }
@@ -123,8 +127,9 @@ protected:
         Hash h;
         size_t n = 0;
         for (const auto &x : cap.run(kRunMs, kStepMs)) {
-            h.add(&x.module, sizeof(x.module));
-            h.add(&x.time_us, sizeof(x.time_us));
+                h.add(&x.module, sizeof(x.module));
+            const uint64_t t = x.time_us - start_us;   // the clock does not restart between tests
+            h.add(&t, sizeof(t));
             h.add(x.out.data(), x.out.size());
             h.add(x.in.data(), x.in.size());
             n++;
@@ -151,7 +156,8 @@ protected:
         std::ostringstream s;
         testing::internal::CaptureStdout();
         cap.clear();
-        s << " | load " << answers();
+        start_us = (uint64_t)CLOCK_getms() * 1000;
+        s << " | load " << answers(false);
         PROTOCOL_Init(1);
         s << " | init " << run() << " " << answers();
         PROTOCOL_Bind();
@@ -174,10 +180,16 @@ protected:
 
     ProtoCmdsFn handler = nullptr;
     radio::Capture cap;
+    uint64_t start_us = 0;
 };
 
 TEST_F(ProtocolCommandsRecord, EveryProtocolAnswersAndTransmitsAsRecorded)
 {
+    // The chip drivers, the modules and the emulator keep state from one test to the next (the sleeps'
+    // microseconds short of a millisecond, a module's last id), so the record holds for a fresh process:
+    // ctest runs every test on its own.
+    if (::testing::UnitTest::GetInstance()->test_to_run_count() != 1)
+        GTEST_SKIP() << "run on its own: --gtest_filter=ProtocolCommandsRecord.*";
     std::map<std::string, std::string> now;
     std::string order;
     for (int idx = 1; idx < (int)PROTOCOL_COUNT; idx++) {

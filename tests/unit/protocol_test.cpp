@@ -501,18 +501,20 @@ u8 autobind_three() { return 3; }
 int nine_channels() { return 9; }
 const u32 module_id = 0xC0FFEE;
 
-TEST_F(Protocol, StartBindsWhenTheStartBindOptionIsYesAndOnEveryBind)
+TEST_F(Protocol, StartBindsWhenTheStartBindOptionIsYesOrTheModuleAlwaysBindsAndOnEveryBind)
 {
     const ProtoDesc d = {.start = log_start, .bind_opt = 1};
-    const ProtoDesc never = {.start = log_start};
+    const ProtoDesc never = {.start = log_start, .autobind = PROTO_AUTOBIND_NO_FIXED_ID};
+    const ProtoDesc always = {.start = log_start, .autobind = PROTO_AUTOBIND_ALWAYS};
     desc_log.clear();
     for (s16 v : {0, 1, 2}) {
         Model.proto_opts[1] = v;
         PROTOCOL_Command(&d, PROTOCMD_INIT);
         PROTOCOL_Command(&never, PROTOCMD_INIT);
+        PROTOCOL_Command(&always, PROTOCMD_INIT);
     }
     PROTOCOL_Command(&d, PROTOCMD_BIND);
-    EXPECT_EQ(desc_log, "start(0) start(0) start(1) start(0) start(0) start(0) start(1) ");
+    EXPECT_EQ(desc_log, "start(0) start(0) start(1) start(1) start(0) start(1) start(0) start(0) start(1) start(1) ");
 }
 
 TEST_F(Protocol, AModulesOwnBindAndOptionChangeReplaceTheDefaults)
