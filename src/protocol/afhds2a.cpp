@@ -462,7 +462,6 @@ static void initialize(int bind)
     CLOCK_StartTimer(FIRST_DELAY, afhds2a_cb);
 }
 
-// ---------------------------------------------------------------- public functions
 // A servo rate out of range becomes the lowest before the options are shown.
 static void option_defaults()
 {
@@ -475,4 +474,5 @@ static const ProtoDesc afhds2a_desc = {
     .telem_opt = PROTO_TELEM_ALWAYS, .telemetry = TELEM_FRSKY, .opts = afhds2a_opts, .option_defaults = option_defaults,
 };
 
+// ---------------------------------------------------------------- public functions
 PROTO_CMDS_RESULT AFHDS2A_Cmds(enum ProtoCmds cmd) { return PROTOCOL_Command(&afhds2a_desc, cmd); }

@@ -275,10 +275,10 @@ static void initialize(int)
     CLOCK_StartTimer(FIRST_DELAY, bay_callback);
 }
 
-// ---------------------------------------------------------------- public functions
 static const ProtoDesc bayang_desc = {
     .start = initialize, .chip = NRF24L01, .numchan = 11, .default_numchan = 11, .autobind = PROTO_AUTOBIND_ALWAYS,
     .telem_opt = PROTOOPTS_TELEMETRY, .telem_on = TELEM_ON, .telemetry = TELEM_DSM, .opts = bay_opts,
 };
 
+// ---------------------------------------------------------------- public functions
 PROTO_CMDS_RESULT Bayang_Cmds(enum ProtoCmds cmd) { return PROTOCOL_Command(&bayang_desc, cmd); }

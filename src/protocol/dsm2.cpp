@@ -734,10 +734,10 @@ static void initialize(int bind)
     CLOCK_StartTimer(FIRST_DELAY, dsm2_cb);
 }
 
-// ---------------------------------------------------------------- public functions
 static const ProtoDesc dsm2_desc = {
     .start = initialize, .chip = CYRF6936, .numchan = MAX_CHANNELS, .default_numchan = DEFAULT_CHANNELS,
     .telem_opt = PROTOOPTS_TELEMETRY, .telem_on = OPT_ON, .telemetry = TELEM_DSM, .opts = dsm_opts,
 };
 
+// ---------------------------------------------------------------- public functions
 PROTO_CMDS_RESULT DSM2_Cmds(enum ProtoCmds cmd) { return PROTOCOL_Command(&dsm2_desc, cmd); }

@@ -312,10 +312,10 @@ static void initialize(int bind)
     CLOCK_StartTimer(FIRST_DELAY, flysky_cb);
 }
 
-// ---------------------------------------------------------------- public functions
 static const ProtoDesc flysky_desc = {
     .start = initialize, .chip = A7105, .numchan = MAX_CHANNELS, .default_numchan = DEFAULT_CHANNELS,
     .autobind = PROTO_AUTOBIND_NO_FIXED_ID, .opts = flysky_opts, .id = &id,
 };
 
+// ---------------------------------------------------------------- public functions
 PROTO_CMDS_RESULT FLYSKY_Cmds(enum ProtoCmds cmd) { return PROTOCOL_Command(&flysky_desc, cmd); }

@@ -242,9 +242,9 @@ static void initialize(int bind)
     CLOCK_StartTimer(FIRST_DELAY, frsky_cb);
 }
 
-// ---------------------------------------------------------------- public functions
 static const ProtoDesc frsky1way_desc = {
     .start = initialize, .chip = CC2500, .numchan = MAX_CHANNELS, .default_numchan = MAX_CHANNELS,
 };
 
+// ---------------------------------------------------------------- public functions
 PROTO_CMDS_RESULT FRSKY1WAY_Cmds(enum ProtoCmds cmd) { return PROTOCOL_Command(&frsky1way_desc, cmd); }

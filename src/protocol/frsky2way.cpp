@@ -374,10 +374,10 @@ static void initialize(int bind)
     CLOCK_StartTimer(FIRST_DELAY, frsky2way_cb);
 }
 
-// ---------------------------------------------------------------- public functions
 static const ProtoDesc frsky2way_desc = {
     .start = initialize, .chip = CC2500, .numchan = MAX_CHANNELS, .default_numchan = MAX_CHANNELS,
     .telem_opt = PROTO_OPTS_TELEM, .telem_on = TELEM_ON, .telemetry = TELEM_FRSKY, .opts = frsky_opts,
 };
 
+// ---------------------------------------------------------------- public functions
 PROTO_CMDS_RESULT FRSKY2WAY_Cmds(enum ProtoCmds cmd) { return PROTOCOL_Command(&frsky2way_desc, cmd); }

@@ -486,7 +486,6 @@ static void initialize(int bind)
     CLOCK_StartTimer(FIRST_DELAY, frskyx_cb);
 }
 
-// ---------------------------------------------------------------- public functions
 // An unset AD2 gain becomes the default one before the options are shown.
 static void option_defaults()
 {
@@ -506,4 +505,5 @@ static const ProtoDesc frskyx_desc = {
     .stop = stop,
 };
 
+// ---------------------------------------------------------------- public functions
 PROTO_CMDS_RESULT FRSKYX_Cmds(enum ProtoCmds cmd) { return PROTOCOL_Command(&frskyx_desc, cmd); }

@@ -526,7 +526,6 @@ static void initialize(int bind)
     CLOCK_StartTimer(FIRST_DELAY, hubsan_cb);
 }
 
-// ---------------------------------------------------------------- public functions
 // The H107 binds on every start; the others keep the binding of their receiver.
 static u8 check_autobind() { return format() == FORMAT_H107 ? 1 : 0; }
 
@@ -536,4 +535,5 @@ static const ProtoDesc hubsan_desc = {
     .id = &PROTO_NO_ID, .option_defaults = vtx_default, .check_autobind = check_autobind,
 };
 
+// ---------------------------------------------------------------- public functions
 PROTO_CMDS_RESULT HUBSAN_Cmds(enum ProtoCmds cmd) { return PROTOCOL_Command(&hubsan_desc, cmd); }

@@ -281,9 +281,9 @@ static void initialize(int bind)
     CLOCK_StartTimer(FIRST_DELAY, j6pro_cb);
 }
 
-// ---------------------------------------------------------------- public functions
 static const ProtoDesc j6pro_desc = {
     .start = initialize, .chip = CYRF6936, .numchan = MAX_CHANNELS, .default_numchan = 6, .id = &PROTO_NO_ID,
 };
 
+// ---------------------------------------------------------------- public functions
 PROTO_CMDS_RESULT J6PRO_Cmds(enum ProtoCmds cmd) { return PROTOCOL_Command(&j6pro_desc, cmd); }

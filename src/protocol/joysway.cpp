@@ -153,10 +153,10 @@ static void initialize(int)
     CLOCK_StartTimer(FIRST_DELAY, joysway_cb);
 }
 
-// ---------------------------------------------------------------- public functions
 static const ProtoDesc joysway_desc = {
     .start = initialize, .chip = A7105, .numchan = NUM_CHANNELS_MAX, .default_numchan = NUM_CHANNELS_MAX,
     .autobind = PROTO_AUTOBIND_ALWAYS,
 };
 
+// ---------------------------------------------------------------- public functions
 PROTO_CMDS_RESULT JOYSWAY_Cmds(enum ProtoCmds cmd) { return PROTOCOL_Command(&joysway_desc, cmd); }

@@ -2,9 +2,10 @@
 #define PROTOCOL_NRF24_FAMILY_H
 // What the nRF24L01 protocol modules share: the transmitter-ID derivation,
 // channel scaling, the power check, the BK2421 step, the bind sounds, and a
-// packet engine that runs the common
-// life of a member (bind packets on a bind address and channel, then one
-// data packet per period while hopping) from a small description of it.
+// packet engine that runs the common life of a member (bind packets on a bind
+// address and channel, then one data packet per period while hopping) from a
+// small description of it; the framework answers the member's other commands
+// from the descriptor inside that description.
 
 #include "common.h"
 #include "protocol/protocol.h"
@@ -141,7 +142,7 @@ void nrf24_hops(Nrf24Link &link, int n, const u8 *id, u8 lo, u8 hi);
 // Sends one bind packet now on the bind address and channel, then returns to the data address.
 void nrf24_send_bind_now(Nrf24Run *run);
 
-// The command handler of an engine-driven member.
+// The command handler of an engine-driven member: INIT and BIND start the engine, the rest goes to PROTOCOL_Command.
 PROTO_CMDS_RESULT nrf24_member_cmds(const Nrf24Member *m, enum ProtoCmds cmd);
 // The running state of the engine (for the member hooks).
 Nrf24Run *nrf24_run(void);

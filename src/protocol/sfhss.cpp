@@ -230,10 +230,10 @@ static void initialize(int)
     CLOCK_StartTimer(FIRST_DELAY, SFHSS_cb);
 }
 
-// ---------------------------------------------------------------- public functions
 static const ProtoDesc sfhss_desc = {
     .start = initialize, .chip = CC2500, .numchan = MAX_CHANNELS, .default_numchan = MAX_CHANNELS,
     .autobind = PROTO_AUTOBIND_ALWAYS, .opts = SFHSS_opts,
 };
 
+// ---------------------------------------------------------------- public functions
 PROTO_CMDS_RESULT SFHSS_Cmds(enum ProtoCmds cmd) { return PROTOCOL_Command(&sfhss_desc, cmd); }

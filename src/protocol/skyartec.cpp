@@ -204,9 +204,9 @@ static void initialize(int)
     CLOCK_StartTimer(FIRST_DELAY, skyartec_cb);
 }
 
-// ---------------------------------------------------------------- public functions
 static const ProtoDesc skyartec_desc = {
     .start = initialize, .chip = CC2500, .numchan = MAX_CHANNELS, .default_numchan = MAX_CHANNELS,
 };
 
+// ---------------------------------------------------------------- public functions
 PROTO_CMDS_RESULT SKYARTEC_Cmds(enum ProtoCmds cmd) { return PROTOCOL_Command(&skyartec_desc, cmd); }

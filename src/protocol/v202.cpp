@@ -307,11 +307,11 @@ static void initialize(int bind)
     CLOCK_StartTimer(FIRST_DELAY, v202_callback);
 }
 
-// ---------------------------------------------------------------- public functions
 static const ProtoDesc v202_desc = {
     .start = initialize, .chip = NRF24L01, .numchan = 12, .default_numchan = 6, .bind_opt = PROTOOPTS_STARTBIND,
     .opts = v202_opts,
 };
 static_assert(STARTBIND_YES == 1, "INIT binds when the start-bind option is 1");
 
+// ---------------------------------------------------------------- public functions
 PROTO_CMDS_RESULT V202_Cmds(enum ProtoCmds cmd) { return PROTOCOL_Command(&v202_desc, cmd); }
