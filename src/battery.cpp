@@ -5,10 +5,9 @@
 
 #include "config/model.h"
 #include "config/tx.h"
-#include "pages/320x240x16/dialogs.h"
-#include "pages/320x240x16/pages.h"
 #include "music.h"
 #include "target.h"
+#include "ui.h"
 
 #define HYSTERESIS_MV 200u
 #define NEVER 0xFFFFFFFFu

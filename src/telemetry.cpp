@@ -4,11 +4,11 @@
 #include "config/model.h"
 #include "config/tx.h"
 #include "music.h"
-#include "pages/320x240x16/telemtest_page.h"
 #include "misc.h"
 #include "protocol/protocol.h"
 #include "target.h"
 #include "telemetry_private.h"
+#include "ui.h"
 
 // ---------------------------------------------------------------- constants
 namespace {

@@ -11,9 +11,6 @@
 #include "curves.h"
 #include "datalog.h"
 #include "mixer_standard.h"
-#include "pages/320x240x16/main_layout.h"
-#include "pages/320x240x16/main_page.h"
-#include "pages/320x240x16/pages.h"
 #include "telemetry.h"
 #include "timer.h"
 #include "inputs.h"
@@ -22,6 +19,7 @@
 #include "protocol/protocol.h"
 #include "remap_channels.h"
 #include "target.h"
+#include "ui.h"
 
 // ---------------------------------------------------------------- constants
 #define NUM_STR_ELEMS(s) ((int)array_size(s))

@@ -256,6 +256,16 @@ enum ElemType {
 #define ELEM_Y(e) ((((e).blob[1] | ((e).blob[2] << 8)) >> 1) & 0x1ff)
 #define ELEM_TYPE(e) (((e).blob[2] >> 2) & 0x0f)
 #define ELEM_USED(e) (ELEM_X(e) != 0 || ELEM_Y(e) != 0)
+// Box sources (struct elem src of Small-box and Big-box): 0 none, then the
+// timers, the telemetry values and the channel sources.
+#define BOX_FIRST_TIMER 1
+#define BOX_FIRST_TELEM (BOX_FIRST_TIMER + NUM_TIMERS)       // 5: telemetry id 1
+#define BOX_NUM_TELEM 58
+#define BOX_FIRST_CHANNEL (BOX_FIRST_TELEM + BOX_NUM_TELEM)  // 63: source Ch1
+#define BOX_LAST (BOX_FIRST_CHANNEL + NUM_CHANNELS - 1)      // 84: source Virt10
+#define BOX_SOURCE_OFFSET 35                                  // box source - source number
+static_assert(BOX_FIRST_CHANNEL - BOX_SOURCE_OFFSET == 28 && BOX_LAST == 84);
+
 // Packs position and type into a layout element (its source and icons stay).
 void CONFIG_SetElem(struct elem *elem, u16 x, u16 y, unsigned type);
 

@@ -462,37 +462,17 @@ static void initialize(int bind)
     CLOCK_StartTimer(FIRST_DELAY, afhds2a_cb);
 }
 
-// ---------------------------------------------------------------- public functions
-PROTO_CMDS_RESULT AFHDS2A_Cmds(enum ProtoCmds cmd)
+// A servo rate out of range becomes the lowest before the options are shown.
+static void option_defaults()
 {
-    switch (cmd) {
-    case PROTOCMD_INIT:
-        initialize(0);
-        return 0;
-    case PROTOCMD_BIND:
-        initialize(1);
-        return 0;
-    case PROTOCMD_DEINIT:
-    case PROTOCMD_RESET:
-        CLOCK_StopTimer();
-        return A7105_Reset() ? 1 : -1;
-    case PROTOCMD_CHECK_AUTOBIND:
-        return 0;
-    case PROTOCMD_NUMCHAN:
-        return MAX_CHANNELS;
-    case PROTOCMD_DEFAULT_NUMCHAN:
-        return DEFAULT_CHANNELS;
-    case PROTOCMD_CURRENT_ID:
-        return Model.fixed_id;
-    case PROTOCMD_GETOPTIONS:
-        if (Model.proto_opts[PROTOOPTS_SERVO_HZ] < SERVO_HZ_MIN || Model.proto_opts[PROTOOPTS_SERVO_HZ] > SERVO_HZ_MAX)
-            Model.proto_opts[PROTOOPTS_SERVO_HZ] = SERVO_HZ_MIN;
-        return (PROTO_CMDS_RESULT)afhds2a_opts;
-    case PROTOCMD_TELEMETRYSTATE:
-        return PROTO_TELEM_ON;
-    case PROTOCMD_TELEMETRYTYPE:
-        return TELEM_FRSKY;
-    default:
-        return 0;
-    }
+    if (Model.proto_opts[PROTOOPTS_SERVO_HZ] < SERVO_HZ_MIN || Model.proto_opts[PROTOOPTS_SERVO_HZ] > SERVO_HZ_MAX)
+        Model.proto_opts[PROTOOPTS_SERVO_HZ] = SERVO_HZ_MIN;
 }
+
+static const ProtoDesc afhds2a_desc = {
+    .start = initialize, .chip = A7105, .numchan = MAX_CHANNELS, .default_numchan = DEFAULT_CHANNELS,
+    .telem_opt = PROTO_TELEM_ALWAYS, .telemetry = TELEM_FRSKY, .opts = afhds2a_opts, .option_defaults = option_defaults,
+};
+
+// ---------------------------------------------------------------- public functions
+PROTO_CMDS_RESULT AFHDS2A_Cmds(enum ProtoCmds cmd) { return PROTOCOL_Command(&afhds2a_desc, cmd); }

@@ -74,15 +74,8 @@ static u16 assan_before_send(Nrf24Run *run, u8)
 }
 
 static const Nrf24Member assan_member = {
-    .answers = {
-        .opts = nullptr, .numchan = 8, .default_numchan = 8, .autobind = 0,
-        .telem_opt = -1, .telem_on = 0,
-    },
-    .rebind_opt = -1,
-    .configure = assan_configure,
-    .build = assan_build,
-    .answer = assan_answer,
-    .before_send = assan_before_send,
+    .proto = {.chip = NRF24L01, .numchan = 8, .default_numchan = 8},
+    .configure = assan_configure, .build = assan_build, .answer = assan_answer, .before_send = assan_before_send,
 };
 
 PROTO_CMDS_RESULT ASSAN_Cmds(enum ProtoCmds cmd) { return nrf24_member_cmds(&assan_member, cmd); }

@@ -45,11 +45,6 @@ const char *const bay_opts[] = {
 enum { PROTOOPTS_TELEMETRY = 0 };
 enum { TELEM_OFF = 0, TELEM_ON = 1 };
 
-const Nrf24Answers bay_answers = {
-    .opts = bay_opts, .numchan = 11, .default_numchan = 11, .autobind = 1,
-    .telem_opt = PROTOOPTS_TELEMETRY, .telem_on = TELEM_ON,
-};
-
 enum BayangPhase {
     Bayang_INIT1 = 0,
     Bayang_BIND2,
@@ -258,7 +253,7 @@ static u16 bay_callback()
     return PACKET_PERIOD;
 }
 
-static void initialize()
+static void initialize(int)
 {
     CLOCK_StopTimer();
     tx_power = (u8)Model.tx_power;
@@ -280,15 +275,10 @@ static void initialize()
     CLOCK_StartTimer(FIRST_DELAY, bay_callback);
 }
 
+static const ProtoDesc bayang_desc = {
+    .start = initialize, .chip = NRF24L01, .numchan = 11, .default_numchan = 11, .autobind = PROTO_AUTOBIND_ALWAYS,
+    .telem_opt = PROTOOPTS_TELEMETRY, .telem_on = TELEM_ON, .telemetry = TELEM_DSM, .opts = bay_opts,
+};
+
 // ---------------------------------------------------------------- public functions
-PROTO_CMDS_RESULT Bayang_Cmds(enum ProtoCmds cmd)
-{
-    switch (cmd) {
-    case PROTOCMD_INIT:
-    case PROTOCMD_BIND:
-        initialize();
-        return 0;
-    default:
-        return nrf24_answer(&bay_answers, cmd);
-    }
-}
+PROTO_CMDS_RESULT Bayang_Cmds(enum ProtoCmds cmd) { return PROTOCOL_Command(&bayang_desc, cmd); }

@@ -55,13 +55,8 @@ static u8 bluefly_build(Nrf24Run *run, u8 *p, int bind)
 }
 
 static const Nrf24Member bluefly_member = {
-    .answers = {
-        .opts = nullptr, .numchan = 6, .default_numchan = 6, .autobind = 0,
-        .telem_opt = -1, .telem_on = 0,
-    },
-    .rebind_opt = -1,
-    .configure = bluefly_configure,
-    .build = bluefly_build,
+    .proto = {.chip = NRF24L01, .numchan = 6, .default_numchan = 6},
+    .configure = bluefly_configure, .build = bluefly_build,
 };
 
 PROTO_CMDS_RESULT BlueFly_Cmds(enum ProtoCmds cmd) { return nrf24_member_cmds(&bluefly_member, cmd); }

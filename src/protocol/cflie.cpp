@@ -25,10 +25,7 @@ constexpr u8 RATES[3] = {NRF24L01_BR_250K, NRF24L01_BR_1M, NRF24L01_BR_2M};
 const char *const cflie_opts[] = {"Telemetry", "Off", "On", nullptr, nullptr};
 enum { OPT_TELEMETRY = 0 };
 
-const Nrf24Answers cflie_answers = {
-    .opts = cflie_opts, .numchan = 5, .default_numchan = 5, .autobind = 1,
-    .telem_opt = OPT_TELEMETRY, .telem_on = 1,
-};
+bool telemetry_on() { return Model.proto_opts[OPT_TELEMETRY] == 1; }
 
 constexpr Nrf24Link cflie_link = {
     .framing = NRF24_PLAIN, .bitrate = NRF24L01_BR_250K, .bind_bitrate = NRF24L01_BR_250K, .addr_len = 5,
@@ -49,7 +46,7 @@ static void cflie_configure(Nrf24Run *, Nrf24Link &link, int)
     } else {
         link.bind_count = NRF24_BIND_ENDLESS;
     }
-    if (nrf24_telemetry_on(&cflie_answers))
+    if (telemetry_on())
         link.answer_dynamic = 1;
 }
 
@@ -89,21 +86,16 @@ static int cflie_answer(Nrf24Run *, const u8 *data, u8 len)
     return 0;
 }
 
+// At DEINIT the chip is powered down rather than reset.
+static void power_down()
+{
+    NRF24L01_SetTxRxMode(TXRX_OFF);
+}
+
 static const Nrf24Member cflie_member = {
-    .answers = cflie_answers,
-    .rebind_opt = -1,
-    .configure = cflie_configure,
-    .build = cflie_build,
-    .answer = cflie_answer,
+    .proto = {.chip = NRF24L01, .numchan = 5, .default_numchan = 5, .autobind = PROTO_AUTOBIND_ALWAYS,
+              .telem_opt = OPT_TELEMETRY, .telemetry = TELEM_DSM, .opts = cflie_opts, .deinit = power_down},
+    .configure = cflie_configure, .build = cflie_build, .answer = cflie_answer,
 };
 
-PROTO_CMDS_RESULT CFlie_Cmds(enum ProtoCmds cmd)
-{
-    if (cmd == PROTOCMD_DEINIT) {
-        // The chip is powered down rather than reset
-        CLOCK_StopTimer();
-        NRF24L01_SetTxRxMode(TXRX_OFF);
-        return 0;
-    }
-    return nrf24_member_cmds(&cflie_member, cmd);
-}
+PROTO_CMDS_RESULT CFlie_Cmds(enum ProtoCmds cmd) { return nrf24_member_cmds(&cflie_member, cmd); }

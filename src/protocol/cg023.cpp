@@ -58,13 +58,9 @@ static u8 cg023_build(Nrf24Run *run, u8 *p, int bind)
 }
 
 static const Nrf24Member cg023_member = {
-    .answers = {
-        .opts = cg023_opts, .numchan = 9, .default_numchan = 9, .autobind = 1,
-        .telem_opt = -1, .telem_on = 0,
-    },
-    .rebind_opt = -1,
-    .configure = cg023_configure,
-    .build = cg023_build,
+    .proto = {.chip = NRF24L01, .numchan = 9, .default_numchan = 9, .autobind = PROTO_AUTOBIND_ALWAYS,
+              .opts = cg023_opts},
+    .configure = cg023_configure, .build = cg023_build,
 };
 
 PROTO_CMDS_RESULT CG023_Cmds(enum ProtoCmds cmd) { return nrf24_member_cmds(&cg023_member, cmd); }

@@ -92,14 +92,9 @@ static int cx10_answer(Nrf24Run *run, const u8 *data, u8 len)
 }
 
 static const Nrf24Member cx10_member = {
-    .answers = {
-        .opts = cx10_opts, .numchan = 12, .default_numchan = 5, .autobind = 1,
-        .telem_opt = -1, .telem_on = 0,
-    },
-    .rebind_opt = -1,
-    .configure = cx10_configure,
-    .build = cx10_build,
-    .answer = cx10_answer,
+    .proto = {.chip = NRF24L01, .numchan = 12, .default_numchan = 5, .autobind = PROTO_AUTOBIND_ALWAYS,
+              .opts = cx10_opts},
+    .configure = cx10_configure, .build = cx10_build, .answer = cx10_answer,
 };
 
 PROTO_CMDS_RESULT CX10_Cmds(enum ProtoCmds cmd) { return nrf24_member_cmds(&cx10_member, cmd); }

@@ -504,7 +504,7 @@ static int telemetry_on()
     return Model.proto_opts[DEVO_OPT_TELEMETRY] == TELEM_ON;
 }
 
-static void initialize()
+static void initialize(int)
 {
     CLOCK_StopTimer();
     CYRF_Reset();
@@ -546,41 +546,26 @@ static void initialize()
     CLOCK_StartTimer(FIRST_DELAY, telemetry_on() ? devo_telemetry_cb : devo_cb);
 }
 
-// ---------------------------------------------------------------- public functions
-PROTO_CMDS_RESULT DEVO_Cmds(enum ProtoCmds cmd)
+// A bind asked for by the user: the model's fixed ID, bound after the bind packets.
+static void bind()
 {
-    switch (cmd) {
-    case PROTOCMD_INIT:
-        initialize();
-        return 0;
-    case PROTOCMD_DEINIT:
-    case PROTOCMD_RESET:
-        CLOCK_StopTimer();
-        return CYRF_Reset() ? 1 : -1;
-    case PROTOCMD_BIND:
-        fixed_id = Model.fixed_id;
-        bind_counter = BIND_COUNT;
-        use_fixed_id = 1;
-        PROTOCOL_SetBindState(BIND_PERIOD_MSEC);
-        return 0;
-    case PROTOCMD_CHECK_AUTOBIND:
-        return Model.fixed_id ? 0 : 1;
-    case PROTOCMD_NUMCHAN:
-        return MAX_CHANNELS;
-    case PROTOCMD_DEFAULT_NUMCHAN:
-        return 8;
-    case PROTOCMD_CURRENT_ID:
-        return fixed_id;
-    case PROTOCMD_GETOPTIONS:
-        return (PROTO_CMDS_RESULT)devo_opts;
-    case PROTOCMD_SETOPTIONS:
-        PROTOCOL_Init(0);   // restart so the telemetry option takes effect
-        return 0;
-    case PROTOCMD_TELEMETRYSTATE:
-        return telemetry_on() ? PROTO_TELEM_ON : PROTO_TELEM_OFF;
-    case PROTOCMD_TELEMETRYTYPE:
-        return TELEM_DEVO;
-    default:
-        return 0;
-    }
+    fixed_id = Model.fixed_id;
+    bind_counter = BIND_COUNT;
+    use_fixed_id = 1;
+    PROTOCOL_SetBindState(BIND_PERIOD_MSEC);
 }
+
+// A changed option restarts the module, so the telemetry option takes effect.
+static void restart()
+{
+    PROTOCOL_Init(0);
+}
+
+static const ProtoDesc devo_desc = {
+    .start = initialize, .chip = CYRF6936, .numchan = MAX_CHANNELS, .default_numchan = 8,
+    .autobind = PROTO_AUTOBIND_NO_FIXED_ID, .telem_opt = DEVO_OPT_TELEMETRY, .telem_on = TELEM_ON,
+    .telemetry = TELEM_DEVO, .opts = devo_opts, .id = &fixed_id, .bind = bind, .set_options = restart,
+};
+
+// ---------------------------------------------------------------- public functions
+PROTO_CMDS_RESULT DEVO_Cmds(enum ProtoCmds cmd) { return PROTOCOL_Command(&devo_desc, cmd); }

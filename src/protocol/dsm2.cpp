@@ -693,7 +693,7 @@ static u16 dsm2_cb()
     }
 }
 
-static void initialize(u8 bind)
+static void initialize(int bind)
 {
     CLOCK_StopTimer();
     CYRF_Reset();
@@ -734,35 +734,10 @@ static void initialize(u8 bind)
     CLOCK_StartTimer(FIRST_DELAY, dsm2_cb);
 }
 
+static const ProtoDesc dsm2_desc = {
+    .start = initialize, .chip = CYRF6936, .numchan = MAX_CHANNELS, .default_numchan = DEFAULT_CHANNELS,
+    .telem_opt = PROTOOPTS_TELEMETRY, .telem_on = OPT_ON, .telemetry = TELEM_DSM, .opts = dsm_opts,
+};
+
 // ---------------------------------------------------------------- public functions
-PROTO_CMDS_RESULT DSM2_Cmds(enum ProtoCmds cmd)
-{
-    switch (cmd) {
-    case PROTOCMD_INIT:
-        initialize(0);
-        return 0;
-    case PROTOCMD_BIND:
-        initialize(1);
-        return 0;
-    case PROTOCMD_DEINIT:
-    case PROTOCMD_RESET:
-        CLOCK_StopTimer();
-        return CYRF_Reset() ? 1 : -1;
-    case PROTOCMD_CHECK_AUTOBIND:
-        return 0;
-    case PROTOCMD_NUMCHAN:
-        return MAX_CHANNELS;
-    case PROTOCMD_DEFAULT_NUMCHAN:
-        return DEFAULT_CHANNELS;
-    case PROTOCMD_CURRENT_ID:
-        return Model.fixed_id;
-    case PROTOCMD_GETOPTIONS:
-        return (PROTO_CMDS_RESULT)dsm_opts;
-    case PROTOCMD_TELEMETRYSTATE:
-        return option_on(PROTOOPTS_TELEMETRY) ? PROTO_TELEM_ON : PROTO_TELEM_OFF;
-    case PROTOCMD_TELEMETRYTYPE:
-        return TELEM_DSM;
-    default:
-        return 0;
-    }
-}
+PROTO_CMDS_RESULT DSM2_Cmds(enum ProtoCmds cmd) { return PROTOCOL_Command(&dsm2_desc, cmd); }

@@ -55,18 +55,12 @@ static u8 esky_build(Nrf24Run *run, u8 *p, int bind)
     return 13;
 }
 
+// DEINIT leaves the chip as it is: the framework has stopped the timer already.
+static void leave_chip() {}
+
 static const Nrf24Member esky_member = {
-    .answers = {
-        .opts = nullptr, .numchan = 6, .default_numchan = 6, .autobind = 0,
-        .telem_opt = -1, .telem_on = 0,
-    },
-    .rebind_opt = -1,
-    .configure = esky_configure,
-    .build = esky_build,
+    .proto = {.chip = NRF24L01, .numchan = 6, .default_numchan = 6, .deinit = leave_chip},
+    .configure = esky_configure, .build = esky_build,
 };
 
-// DEINIT is left to the framework, which has stopped the timer already.
-PROTO_CMDS_RESULT ESKY_Cmds(enum ProtoCmds cmd)
-{
-    return cmd == PROTOCMD_DEINIT ? 0 : nrf24_member_cmds(&esky_member, cmd);
-}
+PROTO_CMDS_RESULT ESKY_Cmds(enum ProtoCmds cmd) { return nrf24_member_cmds(&esky_member, cmd); }

@@ -48,13 +48,8 @@ static u8 esky150_build(Nrf24Run *run, u8 *p, int bind)
 }
 
 static const Nrf24Member esky150_member = {
-    .answers = {
-        .opts = esky150_opts, .numchan = 7, .default_numchan = 4, .autobind = 0,
-        .telem_opt = -1, .telem_on = 0,
-    },
-    .rebind_opt = OPT_REBIND,
-    .configure = esky150_configure,
-    .build = esky150_build,
+    .proto = {.chip = NRF24L01, .numchan = 7, .default_numchan = 4, .bind_opt = OPT_REBIND, .opts = esky150_opts},
+    .configure = esky150_configure, .build = esky150_build,
 };
 
 PROTO_CMDS_RESULT ESKY150_Cmds(enum ProtoCmds cmd) { return nrf24_member_cmds(&esky150_member, cmd); }

@@ -312,33 +312,10 @@ static void initialize(int bind)
     CLOCK_StartTimer(FIRST_DELAY, flysky_cb);
 }
 
+static const ProtoDesc flysky_desc = {
+    .start = initialize, .chip = A7105, .numchan = MAX_CHANNELS, .default_numchan = DEFAULT_CHANNELS,
+    .autobind = PROTO_AUTOBIND_NO_FIXED_ID, .opts = flysky_opts, .id = &id,
+};
+
 // ---------------------------------------------------------------- public functions
-PROTO_CMDS_RESULT FLYSKY_Cmds(enum ProtoCmds cmd)
-{
-    switch (cmd) {
-    case PROTOCMD_INIT:
-        initialize(0);
-        return 0;
-    case PROTOCMD_BIND:
-        initialize(1);
-        return 0;
-    case PROTOCMD_DEINIT:
-    case PROTOCMD_RESET:
-        CLOCK_StopTimer();
-        return A7105_Reset() ? 1 : -1;
-    case PROTOCMD_CHECK_AUTOBIND:
-        return Model.fixed_id ? 0 : 1;
-    case PROTOCMD_NUMCHAN:
-        return MAX_CHANNELS;
-    case PROTOCMD_DEFAULT_NUMCHAN:
-        return DEFAULT_CHANNELS;
-    case PROTOCMD_CURRENT_ID:
-        return id;
-    case PROTOCMD_GETOPTIONS:
-        return (PROTO_CMDS_RESULT)flysky_opts;
-    case PROTOCMD_TELEMETRYSTATE:
-        return PROTO_TELEM_UNSUPPORTED;
-    default:
-        return 0;
-    }
-}
+PROTO_CMDS_RESULT FLYSKY_Cmds(enum ProtoCmds cmd) { return PROTOCOL_Command(&flysky_desc, cmd); }

@@ -60,13 +60,9 @@ static u8 fq777_build(Nrf24Run *run, u8 *p, int bind)
 }
 
 static const Nrf24Member fq777_member = {
-    .answers = {
-        .opts = fq777_opts, .numchan = 10, .default_numchan = 10, .autobind = 1,
-        .telem_opt = -1, .telem_on = 0,
-    },
-    .rebind_opt = -1,
-    .configure = fq777_configure,
-    .build = fq777_build,
+    .proto = {.chip = NRF24L01, .numchan = 10, .default_numchan = 10, .autobind = PROTO_AUTOBIND_ALWAYS,
+              .opts = fq777_opts},
+    .configure = fq777_configure, .build = fq777_build,
 };
 
 PROTO_CMDS_RESULT FQ777_Cmds(enum ProtoCmds cmd) { return nrf24_member_cmds(&fq777_member, cmd); }

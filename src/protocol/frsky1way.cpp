@@ -242,30 +242,9 @@ static void initialize(int bind)
     CLOCK_StartTimer(FIRST_DELAY, frsky_cb);
 }
 
+static const ProtoDesc frsky1way_desc = {
+    .start = initialize, .chip = CC2500, .numchan = MAX_CHANNELS, .default_numchan = MAX_CHANNELS,
+};
+
 // ---------------------------------------------------------------- public functions
-PROTO_CMDS_RESULT FRSKY1WAY_Cmds(enum ProtoCmds cmd)
-{
-    switch (cmd) {
-    case PROTOCMD_INIT:
-        initialize(0);
-        return 0;
-    case PROTOCMD_BIND:
-        initialize(1);
-        return 0;
-    case PROTOCMD_DEINIT:
-    case PROTOCMD_RESET:
-        CLOCK_StopTimer();
-        return CC2500_Reset() ? 1 : -1;
-    case PROTOCMD_CHECK_AUTOBIND:
-        return 0;
-    case PROTOCMD_NUMCHAN:
-    case PROTOCMD_DEFAULT_NUMCHAN:
-        return MAX_CHANNELS;
-    case PROTOCMD_CURRENT_ID:
-        return Model.fixed_id;
-    case PROTOCMD_TELEMETRYSTATE:
-        return PROTO_TELEM_UNSUPPORTED;
-    default:
-        return 0;
-    }
-}
+PROTO_CMDS_RESULT FRSKY1WAY_Cmds(enum ProtoCmds cmd) { return PROTOCOL_Command(&frsky1way_desc, cmd); }

@@ -374,39 +374,10 @@ static void initialize(int bind)
     CLOCK_StartTimer(FIRST_DELAY, frsky2way_cb);
 }
 
-static int telemetry_on()
-{
-    return Model.proto_opts[PROTO_OPTS_TELEM] == TELEM_ON;
-}
+static const ProtoDesc frsky2way_desc = {
+    .start = initialize, .chip = CC2500, .numchan = MAX_CHANNELS, .default_numchan = MAX_CHANNELS,
+    .telem_opt = PROTO_OPTS_TELEM, .telem_on = TELEM_ON, .telemetry = TELEM_FRSKY, .opts = frsky_opts,
+};
 
 // ---------------------------------------------------------------- public functions
-PROTO_CMDS_RESULT FRSKY2WAY_Cmds(enum ProtoCmds cmd)
-{
-    switch (cmd) {
-    case PROTOCMD_INIT:
-        initialize(0);
-        return 0;
-    case PROTOCMD_BIND:
-        initialize(1);
-        return 0;
-    case PROTOCMD_DEINIT:
-    case PROTOCMD_RESET:
-        CLOCK_StopTimer();
-        return CC2500_Reset() ? 1 : -1;
-    case PROTOCMD_CHECK_AUTOBIND:
-        return 0;
-    case PROTOCMD_NUMCHAN:
-    case PROTOCMD_DEFAULT_NUMCHAN:
-        return MAX_CHANNELS;
-    case PROTOCMD_CURRENT_ID:
-        return Model.fixed_id;
-    case PROTOCMD_GETOPTIONS:
-        return (PROTO_CMDS_RESULT)frsky_opts;
-    case PROTOCMD_TELEMETRYSTATE:
-        return telemetry_on() ? PROTO_TELEM_ON : PROTO_TELEM_OFF;
-    case PROTOCMD_TELEMETRYTYPE:
-        return TELEM_FRSKY;
-    default:
-        return 0;
-    }
-}
+PROTO_CMDS_RESULT FRSKY2WAY_Cmds(enum ProtoCmds cmd) { return PROTOCOL_Command(&frsky2way_desc, cmd); }

@@ -486,38 +486,24 @@ static void initialize(int bind)
     CLOCK_StartTimer(FIRST_DELAY, frskyx_cb);
 }
 
-// ---------------------------------------------------------------- public functions
-PROTO_CMDS_RESULT FRSKYX_Cmds(enum ProtoCmds cmd)
+// An unset AD2 gain becomes the default one before the options are shown.
+static void option_defaults()
 {
-    switch (cmd) {
-    case PROTOCMD_INIT:
-        initialize(0);
-        return 0;
-    case PROTOCMD_BIND:
-        initialize(1);
-        return 0;
-    case PROTOCMD_DEINIT:
-    case PROTOCMD_RESET:
-        UART_SetDataRate(0);
-        CLOCK_StopTimer();
-        return CC2500_Reset() ? 1 : -1;
-    case PROTOCMD_CHECK_AUTOBIND:
-        return 0;
-    case PROTOCMD_NUMCHAN:
-        return MAX_CHANNELS;
-    case PROTOCMD_DEFAULT_NUMCHAN:
-        return DEFAULT_CHANNELS;
-    case PROTOCMD_CURRENT_ID:
-        return Model.fixed_id;
-    case PROTOCMD_GETOPTIONS:
-        if (Model.proto_opts[PROTO_OPTS_AD2GAIN] == 0)
-            Model.proto_opts[PROTO_OPTS_AD2GAIN] = DEFAULT_AD2GAIN;
-        return (PROTO_CMDS_RESULT)frskyx_opts;
-    case PROTOCMD_TELEMETRYSTATE:
-        return PROTO_TELEM_ON;
-    case PROTOCMD_TELEMETRYTYPE:
-        return TELEM_FRSKY;
-    default:
-        return 0;
-    }
+    if (Model.proto_opts[PROTO_OPTS_AD2GAIN] == 0)
+        Model.proto_opts[PROTO_OPTS_AD2GAIN] = DEFAULT_AD2GAIN;
 }
+
+// The return link's serial port stops with the module.
+static void stop()
+{
+    UART_SetDataRate(0);
+}
+
+static const ProtoDesc frskyx_desc = {
+    .start = initialize, .chip = CC2500, .numchan = MAX_CHANNELS, .default_numchan = DEFAULT_CHANNELS,
+    .telem_opt = PROTO_TELEM_ALWAYS, .telemetry = TELEM_FRSKY, .opts = frskyx_opts, .option_defaults = option_defaults,
+    .stop = stop,
+};
+
+// ---------------------------------------------------------------- public functions
+PROTO_CMDS_RESULT FRSKYX_Cmds(enum ProtoCmds cmd) { return PROTOCOL_Command(&frskyx_desc, cmd); }

@@ -71,14 +71,9 @@ static int fy326_answer(Nrf24Run *run, const u8 *data, u8 len)
 }
 
 static const Nrf24Member fy326_member = {
-    .answers = {
-        .opts = fy326_opts, .numchan = 11, .default_numchan = 11, .autobind = 1,
-        .telem_opt = -1, .telem_on = 0,
-    },
-    .rebind_opt = -1,
-    .configure = fy326_configure,
-    .build = fy326_build,
-    .answer = fy326_answer,
+    .proto = {.chip = NRF24L01, .numchan = 11, .default_numchan = 11, .autobind = PROTO_AUTOBIND_ALWAYS,
+              .opts = fy326_opts},
+    .configure = fy326_configure, .build = fy326_build, .answer = fy326_answer,
 };
 
 PROTO_CMDS_RESULT FY326_Cmds(enum ProtoCmds cmd) { return nrf24_member_cmds(&fy326_member, cmd); }

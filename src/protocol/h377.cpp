@@ -68,13 +68,8 @@ static u8 h377_build(Nrf24Run *run, u8 *p, int bind)
 }
 
 static const Nrf24Member h377_member = {
-    .answers = {
-        .opts = nullptr, .numchan = 6, .default_numchan = 6, .autobind = 0,
-        .telem_opt = -1, .telem_on = 0,
-    },
-    .rebind_opt = -1,
-    .configure = h377_configure,
-    .build = h377_build,
+    .proto = {.chip = NRF24L01, .numchan = 6, .default_numchan = 6},
+    .configure = h377_configure, .build = h377_build,
 };
 
 PROTO_CMDS_RESULT H377_Cmds(enum ProtoCmds cmd) { return nrf24_member_cmds(&h377_member, cmd); }

@@ -54,13 +54,8 @@ static u8 hisky_build(Nrf24Run *run, u8 *p, int bind)
 }
 
 static const Nrf24Member hisky_member = {
-    .answers = {
-        .opts = hisky_opts, .numchan = 7, .default_numchan = 6, .autobind = 0,
-        .telem_opt = -1, .telem_on = 0,
-    },
-    .rebind_opt = -1,
-    .configure = hisky_configure,
-    .build = hisky_build,
+    .proto = {.chip = NRF24L01, .numchan = 7, .default_numchan = 6, .opts = hisky_opts},
+    .configure = hisky_configure, .build = hisky_build,
 };
 
 PROTO_CMDS_RESULT HiSky_Cmds(enum ProtoCmds cmd) { return nrf24_member_cmds(&hisky_member, cmd); }

@@ -69,14 +69,8 @@ static u16 hm830_before_send(Nrf24Run *run, u8 status)
 }
 
 static const Nrf24Member hm830_member = {
-    .answers = {
-        .opts = nullptr, .numchan = 5, .default_numchan = 5, .autobind = 1,
-        .telem_opt = -1, .telem_on = 0,
-    },
-    .rebind_opt = -1,
-    .configure = hm830_configure,
-    .build = hm830_build,
-    .before_send = hm830_before_send,
+    .proto = {.chip = NRF24L01, .numchan = 5, .default_numchan = 5, .autobind = PROTO_AUTOBIND_ALWAYS},
+    .configure = hm830_configure, .build = hm830_build, .before_send = hm830_before_send,
 };
 
 PROTO_CMDS_RESULT HM830_Cmds(enum ProtoCmds cmd) { return nrf24_member_cmds(&hm830_member, cmd); }

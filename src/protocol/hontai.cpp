@@ -62,13 +62,9 @@ static u8 hontai_build(Nrf24Run *run, u8 *p, int bind)
 }
 
 static const Nrf24Member hontai_member = {
-    .answers = {
-        .opts = hontai_opts, .numchan = 11, .default_numchan = 11, .autobind = 1,
-        .telem_opt = -1, .telem_on = 0,
-    },
-    .rebind_opt = -1,
-    .configure = hontai_configure,
-    .build = hontai_build,
+    .proto = {.chip = NRF24L01, .numchan = 11, .default_numchan = 11, .autobind = PROTO_AUTOBIND_ALWAYS,
+              .opts = hontai_opts},
+    .configure = hontai_configure, .build = hontai_build,
 };
 
 PROTO_CMDS_RESULT HonTai_Cmds(enum ProtoCmds cmd) { return nrf24_member_cmds(&hontai_member, cmd); }

@@ -492,6 +492,13 @@ static u16 hubsan_cb()
     return data_cb();
 }
 
+// An unset video frequency becomes the default one.
+static void vtx_default()
+{
+    if (Model.proto_opts[PROTOOPTS_VTX_FREQ] == 0)
+        Model.proto_opts[PROTOOPTS_VTX_FREQ] = VTX_DEFAULT;
+}
+
 static void initialize(int bind)
 {
     CLOCK_StopTimer();
@@ -515,41 +522,18 @@ static void initialize(int bind)
     vtx_freq = 0;
     packet_count = 0;
     bind_count = 0;
-    if (Model.proto_opts[PROTOOPTS_VTX_FREQ] == 0)
-        Model.proto_opts[PROTOOPTS_VTX_FREQ] = VTX_DEFAULT;
+    vtx_default();
     CLOCK_StartTimer(FIRST_DELAY, hubsan_cb);
 }
 
+// The H107 binds on every start; the others keep the binding of their receiver.
+static u8 check_autobind() { return format() == FORMAT_H107 ? 1 : 0; }
+
+static const ProtoDesc hubsan_desc = {
+    .start = initialize, .chip = A7105, .numchan = NUM_CHANNELS_MAX, .default_numchan = NUM_CHANNELS_MAX,
+    .telem_opt = PROTOOPTS_TELEMETRY, .telem_on = TELEM_ON, .telemetry = TELEM_DEVO, .opts = hubsan4_opts,
+    .id = &PROTO_NO_ID, .option_defaults = vtx_default, .check_autobind = check_autobind,
+};
+
 // ---------------------------------------------------------------- public functions
-PROTO_CMDS_RESULT HUBSAN_Cmds(enum ProtoCmds cmd)
-{
-    switch (cmd) {
-    case PROTOCMD_INIT:
-        initialize(0);
-        return 0;
-    case PROTOCMD_BIND:
-        initialize(1);
-        return 0;
-    case PROTOCMD_DEINIT:
-    case PROTOCMD_RESET:
-        CLOCK_StopTimer();
-        return A7105_Reset() ? 1 : -1;
-    case PROTOCMD_CHECK_AUTOBIND:
-        return format() == FORMAT_H107 ? 1 : 0;
-    case PROTOCMD_NUMCHAN:
-    case PROTOCMD_DEFAULT_NUMCHAN:
-        return NUM_CHANNELS_MAX;
-    case PROTOCMD_CURRENT_ID:
-        return 0;
-    case PROTOCMD_GETOPTIONS:
-        if (Model.proto_opts[PROTOOPTS_VTX_FREQ] == 0)
-            Model.proto_opts[PROTOOPTS_VTX_FREQ] = VTX_DEFAULT;
-        return (PROTO_CMDS_RESULT)hubsan4_opts;
-    case PROTOCMD_TELEMETRYSTATE:
-        return telemetry_on() ? (int)PROTO_TELEM_ON : (int)PROTO_TELEM_OFF;
-    case PROTOCMD_TELEMETRYTYPE:
-        return TELEM_DEVO;
-    default:
-        return 0;
-    }
-}
+PROTO_CMDS_RESULT HUBSAN_Cmds(enum ProtoCmds cmd) { return PROTOCOL_Command(&hubsan_desc, cmd); }

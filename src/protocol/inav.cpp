@@ -23,12 +23,9 @@ namespace {
 const char *const inav_opts[] = {"Telemetry", "On", "Off", nullptr, "RxTx Addr1", "-32768", "32767", nullptr, "RxTx Addr2", "-32768", "32767", nullptr, nullptr};
 enum { OPT_TELEMETRY = 0, OPT_ADDR1, OPT_ADDR2 };
 enum { TELEM_ON = 0, TELEM_OFF = 1 };
-constexpr u8 inav_bind_addr[5] = {0x4C, 0x5B, 0x6A, 0x79, 0x88};
 
-const Nrf24Answers inav_answers = {
-    .opts = inav_opts, .numchan = 16, .default_numchan = 16, .autobind = 1,
-    .telem_opt = OPT_TELEMETRY, .telem_on = TELEM_ON,
-};
+bool telemetry_on() { return Model.proto_opts[OPT_TELEMETRY] == TELEM_ON; }
+constexpr u8 inav_bind_addr[5] = {0x4C, 0x5B, 0x6A, 0x79, 0x88};
 
 }  // namespace
 
@@ -52,7 +49,7 @@ static void inav_configure(Nrf24Run *run, Nrf24Link &link, int)
     link.bind_end = NRF24_END_ACK;
     link.bind_ms = 16;
     link.ack_wait = 500;
-    link.answer_dynamic = nrf24_telemetry_on(&inav_answers);
+    link.answer_dynamic = (u8)telemetry_on();
     link.bk_set = NRF24_BK_C, link.bk_flags = NRF24_BK_REG14;
 }
 
@@ -62,7 +59,7 @@ static u8 inav_build(Nrf24Run *run, u8 *p, int bind)
         p[0] = 0x10;
         memcpy(&p[1], run->link.addr, 5);
         memcpy(&p[6], run->link.chans, 4);
-        p[10] = (u8)nrf24_telemetry_on(&inav_answers);
+        p[10] = (u8)telemetry_on();
         return 11;
     }
     p[0] = 0x20;
@@ -94,11 +91,9 @@ static int inav_answer(Nrf24Run *, const u8 *data, u8 len)
 }
 
 static const Nrf24Member inav_member = {
-    .answers = inav_answers,
-    .rebind_opt = -1,
-    .configure = inav_configure,
-    .build = inav_build,
-    .answer = inav_answer,
+    .proto = {.chip = NRF24L01, .numchan = 16, .default_numchan = 16, .autobind = PROTO_AUTOBIND_ALWAYS,
+              .telem_opt = OPT_TELEMETRY, .telem_on = TELEM_ON, .telemetry = TELEM_DSM, .opts = inav_opts},
+    .configure = inav_configure, .build = inav_build, .answer = inav_answer,
 };
 
 PROTO_CMDS_RESULT INAV_Cmds(enum ProtoCmds cmd) { return nrf24_member_cmds(&inav_member, cmd); }

@@ -266,7 +266,7 @@ static u16 j6pro_cb()
     }
 }
 
-static void initialize(bool bind)
+static void initialize(int bind)
 {
     CLOCK_StopTimer();
     CYRF_Reset();
@@ -281,29 +281,9 @@ static void initialize(bool bind)
     CLOCK_StartTimer(FIRST_DELAY, j6pro_cb);
 }
 
+static const ProtoDesc j6pro_desc = {
+    .start = initialize, .chip = CYRF6936, .numchan = MAX_CHANNELS, .default_numchan = 6, .id = &PROTO_NO_ID,
+};
+
 // ---------------------------------------------------------------- public functions
-PROTO_CMDS_RESULT J6PRO_Cmds(enum ProtoCmds cmd)
-{
-    switch (cmd) {
-    case PROTOCMD_INIT:
-        initialize(false);
-        return 0;
-    case PROTOCMD_BIND:
-        initialize(true);
-        return 0;
-    case PROTOCMD_DEINIT:
-    case PROTOCMD_RESET:
-        CLOCK_StopTimer();
-        return CYRF_Reset() ? 1 : -1;
-    case PROTOCMD_CHECK_AUTOBIND:
-        return 0;
-    case PROTOCMD_NUMCHAN:
-        return MAX_CHANNELS;
-    case PROTOCMD_DEFAULT_NUMCHAN:
-        return 6;
-    case PROTOCMD_TELEMETRYSTATE:
-        return PROTO_TELEM_UNSUPPORTED;
-    default:
-        return 0;
-    }
-}
+PROTO_CMDS_RESULT J6PRO_Cmds(enum ProtoCmds cmd) { return PROTOCOL_Command(&j6pro_desc, cmd); }

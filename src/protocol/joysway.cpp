@@ -141,7 +141,7 @@ static u16 joysway_cb()
     return PERIOD;
 }
 
-static void initialize()
+static void initialize(int)
 {
     CLOCK_StopTimer();
     // Without a fixed ID the model and transmitter records make one
@@ -153,28 +153,10 @@ static void initialize()
     CLOCK_StartTimer(FIRST_DELAY, joysway_cb);
 }
 
+static const ProtoDesc joysway_desc = {
+    .start = initialize, .chip = A7105, .numchan = NUM_CHANNELS_MAX, .default_numchan = NUM_CHANNELS_MAX,
+    .autobind = PROTO_AUTOBIND_ALWAYS,
+};
+
 // ---------------------------------------------------------------- public functions
-PROTO_CMDS_RESULT JOYSWAY_Cmds(enum ProtoCmds cmd)
-{
-    switch (cmd) {
-    case PROTOCMD_INIT:
-    case PROTOCMD_BIND:
-        initialize();
-        return 0;
-    case PROTOCMD_DEINIT:
-    case PROTOCMD_RESET:
-        CLOCK_StopTimer();
-        return A7105_Reset() ? 1 : -1;
-    case PROTOCMD_CHECK_AUTOBIND:
-        return 1;
-    case PROTOCMD_NUMCHAN:
-    case PROTOCMD_DEFAULT_NUMCHAN:
-        return NUM_CHANNELS_MAX;
-    case PROTOCMD_CURRENT_ID:
-        return Model.fixed_id;
-    case PROTOCMD_TELEMETRYSTATE:
-        return PROTO_TELEM_UNSUPPORTED;
-    default:
-        return 0;
-    }
-}
+PROTO_CMDS_RESULT JOYSWAY_Cmds(enum ProtoCmds cmd) { return PROTOCOL_Command(&joysway_desc, cmd); }

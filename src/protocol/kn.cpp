@@ -62,13 +62,8 @@ static u8 kn_build(Nrf24Run *run, u8 *p, int bind)
 }
 
 static const Nrf24Member kn_member = {
-    .answers = {
-        .opts = kn_opts, .numchan = 11, .default_numchan = 11, .autobind = 0,
-        .telem_opt = -1, .telem_on = 0,
-    },
-    .rebind_opt = OPT_REBIND,
-    .configure = kn_configure,
-    .build = kn_build,
+    .proto = {.chip = NRF24L01, .numchan = 11, .default_numchan = 11, .bind_opt = OPT_REBIND, .opts = kn_opts},
+    .configure = kn_configure, .build = kn_build,
 };
 
 PROTO_CMDS_RESULT KN_Cmds(enum ProtoCmds cmd) { return nrf24_member_cmds(&kn_member, cmd); }

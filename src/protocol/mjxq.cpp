@@ -56,13 +56,9 @@ static u8 mjxq_build(Nrf24Run *run, u8 *p, int bind)
 }
 
 static const Nrf24Member mjxq_member = {
-    .answers = {
-        .opts = mjxq_opts, .numchan = 12, .default_numchan = 12, .autobind = 1,
-        .telem_opt = -1, .telem_on = 0,
-    },
-    .rebind_opt = -1,
-    .configure = mjxq_configure,
-    .build = mjxq_build,
+    .proto = {.chip = NRF24L01, .numchan = 12, .default_numchan = 12, .autobind = PROTO_AUTOBIND_ALWAYS,
+              .opts = mjxq_opts},
+    .configure = mjxq_configure, .build = mjxq_build,
 };
 
 PROTO_CMDS_RESULT MJXq_Cmds(enum ProtoCmds cmd) { return nrf24_member_cmds(&mjxq_member, cmd); }

@@ -65,13 +65,9 @@ static u8 mt99xx_build(Nrf24Run *run, u8 *p, int bind)
 }
 
 static const Nrf24Member mt99xx_member = {
-    .answers = {
-        .opts = mt99xx_opts, .numchan = 9, .default_numchan = 9, .autobind = 1,
-        .telem_opt = -1, .telem_on = 0,
-    },
-    .rebind_opt = -1,
-    .configure = mt99xx_configure,
-    .build = mt99xx_build,
+    .proto = {.chip = NRF24L01, .numchan = 9, .default_numchan = 9, .autobind = PROTO_AUTOBIND_ALWAYS,
+              .opts = mt99xx_opts},
+    .configure = mt99xx_configure, .build = mt99xx_build,
 };
 
 PROTO_CMDS_RESULT MT99XX_Cmds(enum ProtoCmds cmd) { return nrf24_member_cmds(&mt99xx_member, cmd); }

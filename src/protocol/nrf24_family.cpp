@@ -185,39 +185,6 @@ void nrf24_bind_done(void)
     MUSIC_Play(MUSIC_DONE_BINDING);
 }
 
-int nrf24_telemetry_on(const Nrf24Answers *a)
-{
-    return a->telem_opt >= 0 && Model.proto_opts[a->telem_opt] == a->telem_on;
-}
-
-PROTO_CMDS_RESULT nrf24_answer(const Nrf24Answers *a, enum ProtoCmds cmd)
-{
-    switch (cmd) {
-    case PROTOCMD_DEINIT:
-    case PROTOCMD_RESET:
-        CLOCK_StopTimer();
-        return NRF24L01_Reset() ? 1 : -1;
-    case PROTOCMD_CHECK_AUTOBIND:
-        return a->autobind;
-    case PROTOCMD_NUMCHAN:
-        return a->numchan;
-    case PROTOCMD_DEFAULT_NUMCHAN:
-        return a->default_numchan;
-    case PROTOCMD_CURRENT_ID:
-        return Model.fixed_id;
-    case PROTOCMD_GETOPTIONS:
-        return (PROTO_CMDS_RESULT)a->opts;
-    case PROTOCMD_TELEMETRYSTATE:
-        if (a->telem_opt < 0)
-            return PROTO_TELEM_UNSUPPORTED;
-        return nrf24_telemetry_on(a) ? PROTO_TELEM_ON : PROTO_TELEM_OFF;
-    case PROTOCMD_TELEMETRYTYPE:
-        return a->telem_opt < 0 ? 0 : TELEM_DSM;
-    default:
-        return 0;
-    }
-}
-
 // ---------------------------------------------------------------- engine
 
 static bool xn297(const Nrf24Link &link)
@@ -496,15 +463,13 @@ static void start(const Nrf24Member *m, int bind)
 PROTO_CMDS_RESULT nrf24_member_cmds(const Nrf24Member *m, enum ProtoCmds cmd)
 {
     switch (cmd) {
-    case PROTOCMD_INIT: {
-        const int rebind = m->rebind_opt >= 0 && Model.proto_opts[m->rebind_opt] == 1;
-        start(m, m->answers.autobind || rebind);
+    case PROTOCMD_INIT:
+        start(m, PROTOCOL_BindsAtStart(&m->proto));
         return 0;
-    }
     case PROTOCMD_BIND:
         start(m, 1);
         return 0;
     default:
-        return nrf24_answer(&m->answers, cmd);
+        return PROTOCOL_Command(&m->proto, cmd);
     }
 }

@@ -1,10 +1,11 @@
 #ifndef PROTOCOL_NRF24_FAMILY_H
 #define PROTOCOL_NRF24_FAMILY_H
 // What the nRF24L01 protocol modules share: the transmitter-ID derivation,
-// channel scaling, the power check, the BK2421 step, the bind sounds, the
-// answers to the query commands, and a packet engine that runs the common
-// life of a member (bind packets on a bind address and channel, then one
-// data packet per period while hopping) from a small description of it.
+// channel scaling, the power check, the BK2421 step, the bind sounds, and a
+// packet engine that runs the common life of a member (bind packets on a bind
+// address and channel, then one data packet per period while hopping) from a
+// small description of it; the framework answers the member's other commands
+// from the descriptor inside that description.
 
 #include "common.h"
 #include "protocol/protocol.h"
@@ -53,20 +54,6 @@ void nrf24_update_power(u8 *tx_power);
 void nrf24_bind_started(void);
 // The bind phase is over: the framework is told and the sound plays.
 void nrf24_bind_done(void);
-
-// ---------------------------------------------------------------- query commands
-struct Nrf24Answers {
-    const char *const *opts;  // option list, or null
-    u8 numchan;               // PROTOCMD_NUMCHAN
-    u8 default_numchan;       // PROTOCMD_DEFAULT_NUMCHAN
-    u8 autobind;              // PROTOCMD_CHECK_AUTOBIND
-    s8 telem_opt;             // option index of "Telemetry", -1 without telemetry
-    s8 telem_on;              // the value of that option that means on
-};
-// Answers DEINIT, RESET and the query commands; INIT, BIND and SETOPTIONS answer 0.
-PROTO_CMDS_RESULT nrf24_answer(const Nrf24Answers *a, enum ProtoCmds cmd);
-// 1 when the "Telemetry" option of a is on.
-int nrf24_telemetry_on(const Nrf24Answers *a);
 
 // ---------------------------------------------------------------- packet engine
 constexpr int NRF24_MAX_PACKET = 32;
@@ -132,8 +119,8 @@ struct Nrf24Run {
 };
 
 struct Nrf24Member {
-    Nrf24Answers answers;
-    s8 rebind_opt;             // option index of "Re-bind" (INIT binds on "Yes"), -1 for none
+    // What the framework answers for the member (start and bind are the engine's; bind_opt is its "Re-bind").
+    ProtoDesc proto;
     // Fills the link from the ID bytes and the options; bind: a bind phase was asked for.
     void (*configure)(Nrf24Run *run, Nrf24Link &link, int bind);
     // Builds the next packet into p (run->packet); returns its length.
@@ -155,7 +142,7 @@ void nrf24_hops(Nrf24Link &link, int n, const u8 *id, u8 lo, u8 hi);
 // Sends one bind packet now on the bind address and channel, then returns to the data address.
 void nrf24_send_bind_now(Nrf24Run *run);
 
-// The command handler of an engine-driven member.
+// The command handler of an engine-driven member: INIT and BIND start the engine, the rest goes to PROTOCOL_Command.
 PROTO_CMDS_RESULT nrf24_member_cmds(const Nrf24Member *m, enum ProtoCmds cmd);
 // The running state of the engine (for the member hooks).
 Nrf24Run *nrf24_run(void);

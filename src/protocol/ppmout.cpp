@@ -62,7 +62,7 @@ static u16 ppmout_cb()
     return FRAME_DELAY;
 }
 
-static void initialize()
+static void initialize(int)
 {
     CLOCK_StopTimer();
     // The trainer port serves the PPM input while that is on
@@ -86,30 +86,11 @@ static int num_channels_in_frame()
     return n > MAX_CHANNELS ? MAX_CHANNELS : (int)n;
 }
 
+static const ProtoDesc ppmout_desc = {
+    .start = initialize, .default_numchan = 6, .autobind = PROTO_AUTOBIND_ALWAYS, .opts = ppm_opts,
+    .id = &PROTO_NO_ID, .option_defaults = apply_default_options, .deinit = PWM_Stop,
+    .num_channels = num_channels_in_frame,
+};
+
 // ---------------------------------------------------------------- public functions
-PROTO_CMDS_RESULT PPMOUT_Cmds(enum ProtoCmds cmd)
-{
-    switch (cmd) {
-    case PROTOCMD_INIT:
-    case PROTOCMD_BIND:
-        initialize();
-        return 0;
-    case PROTOCMD_DEINIT:
-        CLOCK_StopTimer();
-        PWM_Stop();
-        return 0;
-    case PROTOCMD_CHECK_AUTOBIND:
-        return 1;
-    case PROTOCMD_NUMCHAN:
-        return num_channels_in_frame();
-    case PROTOCMD_DEFAULT_NUMCHAN:
-        return 6;
-    case PROTOCMD_GETOPTIONS:
-        apply_default_options();
-        return (PROTO_CMDS_RESULT)ppm_opts;
-    case PROTOCMD_TELEMETRYSTATE:
-        return PROTO_TELEM_UNSUPPORTED;
-    default:
-        return 0;
-    }
-}
+PROTO_CMDS_RESULT PPMOUT_Cmds(enum ProtoCmds cmd) { return PROTOCOL_Command(&ppmout_desc, cmd); }

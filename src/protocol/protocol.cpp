@@ -12,10 +12,14 @@
 #include "misc.h"
 #include "mixer.h"
 #include "music.h"
-#include "pages/320x240x16/dialogs.h"
 #include "protocol/protocol_private.h"
+#include "protocol/spi/a7105.h"
+#include "protocol/spi/cc2500.h"
+#include "protocol/spi/cyrf6936.h"
+#include "protocol/spi/nrf24l01.h"
 #include "target.h"
 #include "telemetry.h"
+#include "ui.h"
 
 // ---------------------------------------------------------------- tables, derived from the protocol table
 const u8 EATRG[PROTO_MAP_LEN] = {INP_ELEVATOR, INP_AILERON, INP_THROTTLE, INP_RUDDER, INP_SWF1};
@@ -66,6 +70,37 @@ PROTO_CMDS_RESULT command(enum ProtoCmds cmd)
 int at_most_12(PROTO_CMDS_RESULT n)
 {
     return n > NUM_OUT_CHANNELS ? NUM_OUT_CHANNELS : (int)n;
+}
+
+// Resets the chip of a module: 1 when it answered, -1 when not; 0 without a chip.
+PROTO_CMDS_RESULT reset_chip(u8 chip)
+{
+    int ok;
+    switch (chip) {
+    case CYRF6936: ok = CYRF_Reset(); break;
+    case A7105: ok = A7105_Reset(); break;
+    case CC2500: ok = CC2500_Reset(); break;
+    case NRF24L01: ok = NRF24L01_Reset(); break;
+    default: return 0;
+    }
+    return ok ? 1 : -1;
+}
+
+// 1 when the telemetry option of d is on (or d's telemetry is always on).
+bool telemetry_on(const ProtoDesc *d)
+{
+    if (d->telem_opt == PROTO_TELEM_ALWAYS)
+        return true;
+    return d->telem_opt >= 0 && Model.proto_opts[d->telem_opt] == d->telem_on;
+}
+
+u8 check_autobind(const ProtoDesc *d)
+{
+    if (d->check_autobind)
+        return d->check_autobind();
+    if (d->autobind == PROTO_AUTOBIND_NO_FIXED_ID)
+        return Model.fixed_id ? 0 : 1;
+    return d->autobind;
 }
 
 } // namespace
@@ -167,6 +202,62 @@ int PROTOCOL_GetTelemetryState(void)
 int PROTOCOL_GetTelemetryType(void)
 {
     return have_handler() ? (int)command(PROTOCMD_TELEMETRYTYPE) : TELEMETRY_TYPE_DEVO;
+}
+
+int PROTOCOL_BindsAtStart(const struct ProtoDesc *d)
+{
+    return d->autobind == PROTO_AUTOBIND_ALWAYS || (d->bind_opt >= 0 && Model.proto_opts[d->bind_opt] == 1);
+}
+
+PROTO_CMDS_RESULT PROTOCOL_Command(const struct ProtoDesc *d, enum ProtoCmds cmd)
+{
+    switch (cmd) {
+    case PROTOCMD_INIT:
+        if (d->start)
+            d->start(PROTOCOL_BindsAtStart(d));
+        return 0;
+    case PROTOCMD_BIND:
+        if (d->bind)
+            d->bind();
+        else if (d->start)
+            d->start(1);
+        return 0;
+    case PROTOCMD_DEINIT:
+    case PROTOCMD_RESET:
+        if (cmd == PROTOCMD_RESET && d->chip == NO_MODULE)
+            return 0;                             // no chip to reset
+        CLOCK_StopTimer();
+        if (cmd == PROTOCMD_DEINIT && d->deinit) {
+            d->deinit();
+            return 0;
+        }
+        if (d->stop)
+            d->stop();
+        return reset_chip(d->chip);
+    case PROTOCMD_CHECK_AUTOBIND:
+        return check_autobind(d);
+    case PROTOCMD_NUMCHAN:
+        return d->num_channels ? d->num_channels() : d->numchan;
+    case PROTOCMD_DEFAULT_NUMCHAN:
+        return d->default_numchan;
+    case PROTOCMD_CURRENT_ID:
+        return d->id ? *d->id : Model.fixed_id;
+    case PROTOCMD_GETOPTIONS:
+        if (d->option_defaults)
+            d->option_defaults();
+        return (PROTO_CMDS_RESULT)d->opts;
+    case PROTOCMD_SETOPTIONS:
+        if (d->set_options)
+            d->set_options();
+        return 0;
+    case PROTOCMD_TELEMETRYSTATE:
+        if (d->telem_opt == PROTO_TELEM_NONE)
+            return PROTO_TELEM_UNSUPPORTED;
+        return telemetry_on(d) ? PROTO_TELEM_ON : PROTO_TELEM_OFF;
+    case PROTOCMD_TELEMETRYTYPE:
+        return d->telemetry;
+    }
+    return 0;
 }
 
 void PROTOCOL_SetBindState(u32 msec)

@@ -63,8 +63,53 @@ extern const u8 *const ProtocolChannelMap[PROTOCOL_COUNT];
 // The channel order of protocol p; null for a protocol without one or a number out of range.
 const u8 *PROTOCOL_ChannelMap(int p);
 
+// ---------------------------------------------------------------- protocol descriptor
+// What a module tells the framework about itself. PROTOCOL_Command answers
+// every command from it; a module writes only the fields that differ from the
+// defaults and the command functions it really has of its own.
+enum {
+    PROTO_TELEM_NONE = -1,          // telem_opt: no telemetry (TELEMETRYSTATE answers PROTO_TELEM_UNSUPPORTED)
+    PROTO_TELEM_ALWAYS = -2,        // telem_opt: telemetry always on
+};
+enum : u8 {
+    PROTO_AUTOBIND_NEVER = 0,       // autobind: the user's button binds
+    PROTO_AUTOBIND_ALWAYS = 1,      // autobind: the module binds on every start, the button re-initialises
+    PROTO_AUTOBIND_NO_FIXED_ID = 2, // autobind: ALWAYS while the model has no fixed ID, else NEVER
+};
+// CURRENT_ID of a module that reports no transmitter id (the id field points here).
+inline constexpr u32 PROTO_NO_ID = 0;
+
+struct ProtoDesc {
+    // INIT: start(PROTOCOL_BindsAtStart); BIND: start(1) unless the module binds on its own.
+    void (*start)(int bind) = nullptr;
+    u8 chip = NO_MODULE;            // the chip DEINIT and RESET reset (TxModule); none: RESET does nothing
+    u8 numchan = 0;                 // NUMCHAN
+    u8 default_numchan = 0;         // DEFAULT_NUMCHAN
+    u8 autobind = PROTO_AUTOBIND_NEVER;  // CHECK_AUTOBIND (PROTO_AUTOBIND_*)
+    s8 bind_opt = -1;               // option index whose value 1 ("Yes") makes INIT bind; -1: INIT never binds
+    s8 telem_opt = PROTO_TELEM_NONE;     // option index of "Telemetry", or PROTO_TELEM_NONE / _ALWAYS
+    s8 telem_on = 1;                // the value of that option that means on
+    u8 telemetry = 0;               // TELEMETRYTYPE (TELEM_FRSKY, TELEM_DEVO, TELEM_DSM)
+    const char *const *opts = nullptr;   // GETOPTIONS: the option list, or none
+    const u32 *id = nullptr;        // CURRENT_ID reads it; none: the model's fixed ID
+    // The module's own command functions, where it has them.
+    void (*bind)(void) = nullptr;          // BIND instead of start(1)
+    void (*set_options)(void) = nullptr;   // SETOPTIONS (none: nothing to do)
+    void (*option_defaults)(void) = nullptr;  // GETOPTIONS: puts options out of range to their defaults first
+    void (*deinit)(void) = nullptr;        // DEINIT after the timer stops, instead of the chip reset (answers 0)
+    void (*stop)(void) = nullptr;          // DEINIT and RESET: what else stops before the chip reset
+    u8 (*check_autobind)(void) = nullptr;  // CHECK_AUTOBIND instead of autobind
+    int (*num_channels)(void) = nullptr;   // NUMCHAN instead of numchan
+};
+
+// The framework's answer to cmd for the module d (every handler hands its commands to it).
+PROTO_CMDS_RESULT PROTOCOL_Command(const struct ProtoDesc *d, enum ProtoCmds cmd);
+// 1 when INIT starts d with a bind: it binds on every start, or its start-bind option is 1 ("Yes").
+int PROTOCOL_BindsAtStart(const struct ProtoDesc *d);
+
 // The protocol modules' command handlers, one for each row of the table (a
-// handler shared by a family appears in several rows).
+// handler shared by a family appears in several rows). Each hands its
+// commands to PROTOCOL_Command with its descriptor.
 #define PROTOCOL_HANDLER_DECL(id, name, module, order, handler) PROTO_CMDS_RESULT handler(enum ProtoCmds cmd);
 PROTOCOL_TABLE(PROTOCOL_HANDLER_DECL)
 #undef PROTOCOL_HANDLER_DECL

@@ -74,13 +74,9 @@ static u8 q303_build(Nrf24Run *run, u8 *p, int bind)
 }
 
 static const Nrf24Member q303_member = {
-    .answers = {
-        .opts = q303_opts, .numchan = 11, .default_numchan = 11, .autobind = 1,
-        .telem_opt = -1, .telem_on = 0,
-    },
-    .rebind_opt = -1,
-    .configure = q303_configure,
-    .build = q303_build,
+    .proto = {.chip = NRF24L01, .numchan = 11, .default_numchan = 11, .autobind = PROTO_AUTOBIND_ALWAYS,
+              .opts = q303_opts},
+    .configure = q303_configure, .build = q303_build,
 };
 
 PROTO_CMDS_RESULT Q303_Cmds(enum ProtoCmds cmd) { return nrf24_member_cmds(&q303_member, cmd); }

@@ -218,7 +218,7 @@ static void get_tx_id()
     tx_id[1] = (u8)(id & 0xFF);
 }
 
-static void initialize()
+static void initialize(int)
 {
     CLOCK_StopTimer();
     coarse = 0;
@@ -230,30 +230,10 @@ static void initialize()
     CLOCK_StartTimer(FIRST_DELAY, SFHSS_cb);
 }
 
+static const ProtoDesc sfhss_desc = {
+    .start = initialize, .chip = CC2500, .numchan = MAX_CHANNELS, .default_numchan = MAX_CHANNELS,
+    .autobind = PROTO_AUTOBIND_ALWAYS, .opts = SFHSS_opts,
+};
+
 // ---------------------------------------------------------------- public functions
-PROTO_CMDS_RESULT SFHSS_Cmds(enum ProtoCmds cmd)
-{
-    switch (cmd) {
-    case PROTOCMD_INIT:
-    case PROTOCMD_BIND:
-        initialize();
-        return 0;
-    case PROTOCMD_DEINIT:
-    case PROTOCMD_RESET:
-        CLOCK_StopTimer();
-        return CC2500_Reset() ? 1 : -1;
-    case PROTOCMD_CHECK_AUTOBIND:
-        return 1;
-    case PROTOCMD_NUMCHAN:
-    case PROTOCMD_DEFAULT_NUMCHAN:
-        return MAX_CHANNELS;
-    case PROTOCMD_CURRENT_ID:
-        return Model.fixed_id;
-    case PROTOCMD_GETOPTIONS:
-        return (PROTO_CMDS_RESULT)SFHSS_opts;
-    case PROTOCMD_TELEMETRYSTATE:
-        return PROTO_TELEM_UNSUPPORTED;
-    default:
-        return 0;
-    }
-}
+PROTO_CMDS_RESULT SFHSS_Cmds(enum ProtoCmds cmd) { return PROTOCOL_Command(&sfhss_desc, cmd); }

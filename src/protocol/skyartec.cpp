@@ -194,7 +194,7 @@ static u16 skyartec_cb()
     return PERIOD;
 }
 
-static void initialize()
+static void initialize(int)
 {
     CLOCK_StopTimer();
     skyartec_init();
@@ -204,28 +204,9 @@ static void initialize()
     CLOCK_StartTimer(FIRST_DELAY, skyartec_cb);
 }
 
+static const ProtoDesc skyartec_desc = {
+    .start = initialize, .chip = CC2500, .numchan = MAX_CHANNELS, .default_numchan = MAX_CHANNELS,
+};
+
 // ---------------------------------------------------------------- public functions
-PROTO_CMDS_RESULT SKYARTEC_Cmds(enum ProtoCmds cmd)
-{
-    switch (cmd) {
-    case PROTOCMD_INIT:
-    case PROTOCMD_BIND:
-        initialize();
-        return 0;
-    case PROTOCMD_DEINIT:
-    case PROTOCMD_RESET:
-        CLOCK_StopTimer();
-        return CC2500_Reset() ? 1 : -1;
-    case PROTOCMD_CHECK_AUTOBIND:
-        return 0;
-    case PROTOCMD_NUMCHAN:
-    case PROTOCMD_DEFAULT_NUMCHAN:
-        return MAX_CHANNELS;
-    case PROTOCMD_CURRENT_ID:
-        return Model.fixed_id;
-    case PROTOCMD_TELEMETRYSTATE:
-        return PROTO_TELEM_UNSUPPORTED;
-    default:
-        return 0;
-    }
-}
+PROTO_CMDS_RESULT SKYARTEC_Cmds(enum ProtoCmds cmd) { return PROTOCOL_Command(&skyartec_desc, cmd); }

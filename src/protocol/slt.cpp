@@ -59,14 +59,8 @@ static u16 slt_before_send(Nrf24Run *run, u8)
 }
 
 static const Nrf24Member slt_member = {
-    .answers = {
-        .opts = nullptr, .numchan = 6, .default_numchan = 6, .autobind = 1,
-        .telem_opt = -1, .telem_on = 0,
-    },
-    .rebind_opt = -1,
-    .configure = slt_configure,
-    .build = slt_build,
-    .before_send = slt_before_send,
+    .proto = {.chip = NRF24L01, .numchan = 6, .default_numchan = 6, .autobind = PROTO_AUTOBIND_ALWAYS},
+    .configure = slt_configure, .build = slt_build, .before_send = slt_before_send,
 };
 
 PROTO_CMDS_RESULT SLT_Cmds(enum ProtoCmds cmd) { return nrf24_member_cmds(&slt_member, cmd); }

@@ -60,13 +60,9 @@ static u8 symax_build(Nrf24Run *run, u8 *p, int bind)
 }
 
 static const Nrf24Member symax_member = {
-    .answers = {
-        .opts = symax_opts, .numchan = 9, .default_numchan = 6, .autobind = 1,
-        .telem_opt = -1, .telem_on = 0,
-    },
-    .rebind_opt = -1,
-    .configure = symax_configure,
-    .build = symax_build,
+    .proto = {.chip = NRF24L01, .numchan = 9, .default_numchan = 6, .autobind = PROTO_AUTOBIND_ALWAYS,
+              .opts = symax_opts},
+    .configure = symax_configure, .build = symax_build,
 };
 
 PROTO_CMDS_RESULT SYMAX_Cmds(enum ProtoCmds cmd) { return nrf24_member_cmds(&symax_member, cmd); }

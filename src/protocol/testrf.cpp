@@ -264,7 +264,7 @@ static u16 testrf_cb()
     return (u16)(Model.proto_opts[TESTRF_RFRATE] * USEC_PER_MSEC);
 }
 
-static void initialize()
+static void initialize(int)
 {
     CLOCK_StopTimer();
     reset_present_chips();
@@ -281,30 +281,16 @@ static void initialize()
     CLOCK_StartTimer(FIRST_DELAY, testrf_cb);
 }
 
-// ---------------------------------------------------------------- public functions
-PROTO_CMDS_RESULT TESTRF_Cmds(enum ProtoCmds cmd)
+// A changed option starts the test again on the chosen chip.
+static void restart()
 {
-    switch (cmd) {
-    case PROTOCMD_INIT:
-    case PROTOCMD_BIND:
-    case PROTOCMD_SETOPTIONS:
-        initialize();
-        return 0;
-    case PROTOCMD_DEINIT:
-        CLOCK_StopTimer();
-        reset_present_chips();
-        return 0;
-    case PROTOCMD_CHECK_AUTOBIND:
-        return 1;
-    case PROTOCMD_NUMCHAN:
-        return 12;
-    case PROTOCMD_DEFAULT_NUMCHAN:
-        return 6;
-    case PROTOCMD_GETOPTIONS:
-        return (PROTO_CMDS_RESULT)testrf_opts;
-    case PROTOCMD_TELEMETRYSTATE:
-        return PROTO_TELEM_UNSUPPORTED;
-    default:
-        return 0;
-    }
+    initialize(0);
 }
+
+static const ProtoDesc testrf_desc = {
+    .start = initialize, .numchan = 12, .default_numchan = 6, .autobind = PROTO_AUTOBIND_ALWAYS, .opts = testrf_opts,
+    .id = &PROTO_NO_ID, .set_options = restart, .deinit = reset_present_chips,
+};
+
+// ---------------------------------------------------------------- public functions
+PROTO_CMDS_RESULT TESTRF_Cmds(enum ProtoCmds cmd) { return PROTOCOL_Command(&testrf_desc, cmd); }

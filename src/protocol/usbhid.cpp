@@ -55,7 +55,7 @@ static u16 usbhid_cb()
     return REPORT_DELAY;
 }
 
-static void initialize()
+static void initialize(int)
 {
     CLOCK_StopTimer();
     trainer::num_channels = Model.num_channels;
@@ -64,27 +64,10 @@ static void initialize()
     CLOCK_StartTimer(FIRST_DELAY, usbhid_cb);
 }
 
+static const ProtoDesc usbhid_desc = {
+    .start = initialize, .numchan = 12, .default_numchan = 6, .autobind = PROTO_AUTOBIND_ALWAYS, .id = &PROTO_NO_ID,
+    .deinit = HID_Disable,
+};
+
 // ---------------------------------------------------------------- public functions
-PROTO_CMDS_RESULT USBHID_Cmds(enum ProtoCmds cmd)
-{
-    switch (cmd) {
-    case PROTOCMD_INIT:
-    case PROTOCMD_BIND:
-        initialize();
-        return 0;
-    case PROTOCMD_DEINIT:
-        CLOCK_StopTimer();
-        HID_Disable();
-        return 0;
-    case PROTOCMD_CHECK_AUTOBIND:
-        return 1;
-    case PROTOCMD_NUMCHAN:
-        return 12;
-    case PROTOCMD_DEFAULT_NUMCHAN:
-        return 6;
-    case PROTOCMD_TELEMETRYSTATE:
-        return PROTO_TELEM_UNSUPPORTED;
-    default:
-        return 0;
-    }
-}
+PROTO_CMDS_RESULT USBHID_Cmds(enum ProtoCmds cmd) { return PROTOCOL_Command(&usbhid_desc, cmd); }

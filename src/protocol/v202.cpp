@@ -59,11 +59,6 @@ enum { FORMAT_V202 = 0, FORMAT_JXD506 = 1 };
 enum { STARTBIND_NO = 0, STARTBIND_YES = 1 };
 enum { BITRATE_1MBPS = 0, BITRATE_250KBPS = 1 };
 
-const Nrf24Answers v202_answers = {
-    .opts = v202_opts, .numchan = 12, .default_numchan = 6, .autobind = 0,
-    .telem_opt = -1, .telem_on = 0,
-};
-
 enum V202Phase {
     V202_INIT2 = 0,
     V202_INIT2_NO_BIND,
@@ -312,17 +307,11 @@ static void initialize(int bind)
     CLOCK_StartTimer(FIRST_DELAY, v202_callback);
 }
 
+static const ProtoDesc v202_desc = {
+    .start = initialize, .chip = NRF24L01, .numchan = 12, .default_numchan = 6, .bind_opt = PROTOOPTS_STARTBIND,
+    .opts = v202_opts,
+};
+static_assert(STARTBIND_YES == 1, "INIT binds when the start-bind option is 1");
+
 // ---------------------------------------------------------------- public functions
-PROTO_CMDS_RESULT V202_Cmds(enum ProtoCmds cmd)
-{
-    switch (cmd) {
-    case PROTOCMD_INIT:
-        initialize(Model.proto_opts[PROTOOPTS_STARTBIND] == STARTBIND_YES);
-        return 0;
-    case PROTOCMD_BIND:
-        initialize(1);
-        return 0;
-    default:
-        return nrf24_answer(&v202_answers, cmd);
-    }
-}
+PROTO_CMDS_RESULT V202_Cmds(enum ProtoCmds cmd) { return PROTOCOL_Command(&v202_desc, cmd); }

@@ -451,7 +451,7 @@ static bool fixed_id_2801()
     return Model.protocol == PROTOCOL_WK2801 && Model.fixed_id;
 }
 
-static void initialize()
+static void initialize(int)
 {
     CLOCK_StopTimer();
     CYRF_Reset();
@@ -490,32 +490,31 @@ static void initialize()
     CLOCK_StartTimer(FIRST_DELAY, wk_cb);
 }
 
+// Only a WK2801 with a fixed ID binds on request; the others bind on every start.
+static void bind()
+{
+    if (fixed_id_2801()) {
+        fixed_id = id_from_model(Model.fixed_id);
+        bind_counter = 1;
+        PROTOCOL_SetBindState(BIND_PERIOD_MSEC);
+    }
+}
+
+// WK2801, WK2601 and WK2401, in the order of their protocol numbers. No chip: DEINIT and RESET
+// leave the CYRF6936 as it is (the next start resets it).
+static const ProtoDesc wk2x01_desc[] = {
+    {.start = initialize, .numchan = 8, .default_numchan = 8, .autobind = PROTO_AUTOBIND_NO_FIXED_ID,
+     .id = &PROTO_NO_ID, .bind = bind},
+    {.start = initialize, .numchan = 7, .default_numchan = 6, .autobind = PROTO_AUTOBIND_ALWAYS, .opts = wk2601_opts,
+     .id = &PROTO_NO_ID, .bind = bind},
+    {.start = initialize, .numchan = 4, .default_numchan = 4, .autobind = PROTO_AUTOBIND_ALWAYS,
+     .id = &PROTO_NO_ID, .bind = bind},
+};
+static_assert(PROTOCOL_WK2601 == PROTOCOL_WK2801 + 1 && PROTOCOL_WK2401 == PROTOCOL_WK2801 + 2);
+
 // ---------------------------------------------------------------- public functions
 PROTO_CMDS_RESULT WK2x01_Cmds(enum ProtoCmds cmd)
 {
-    switch (cmd) {
-    case PROTOCMD_INIT:
-        initialize();
-        return 0;
-    case PROTOCMD_BIND:
-        // Only a WK2801 with a fixed ID binds on request; the others bind on every start
-        if (fixed_id_2801()) {
-            fixed_id = id_from_model(Model.fixed_id);
-            bind_counter = 1;
-            PROTOCOL_SetBindState(BIND_PERIOD_MSEC);
-        }
-        return 0;
-    case PROTOCMD_CHECK_AUTOBIND:
-        return fixed_id_2801() ? 0 : 1;
-    case PROTOCMD_NUMCHAN:
-        return Model.protocol == PROTOCOL_WK2801 ? 8 : Model.protocol == PROTOCOL_WK2601 ? 7 : 4;
-    case PROTOCMD_DEFAULT_NUMCHAN:
-        return Model.protocol == PROTOCOL_WK2801 ? 8 : Model.protocol == PROTOCOL_WK2601 ? 6 : 4;
-    case PROTOCMD_GETOPTIONS:
-        return Model.protocol == PROTOCOL_WK2601 ? (PROTO_CMDS_RESULT)wk2601_opts : 0;
-    case PROTOCMD_TELEMETRYSTATE:
-        return PROTO_TELEM_UNSUPPORTED;
-    default:
-        return 0;
-    }
+    const u32 member = Model.protocol - PROTOCOL_WK2801;   // any other number answers as the WK2401
+    return PROTOCOL_Command(&wk2x01_desc[member < array_size(wk2x01_desc) ? member : 2], cmd);
 }

@@ -88,14 +88,9 @@ static u16 yd717_before_send(Nrf24Run *run, u8 status)
 }
 
 static const Nrf24Member yd717_member = {
-    .answers = {
-        .opts = yd717_opts, .numchan = 9, .default_numchan = 5, .autobind = 1,
-        .telem_opt = -1, .telem_on = 0,
-    },
-    .rebind_opt = -1,
-    .configure = yd717_configure,
-    .build = yd717_build,
-    .before_send = yd717_before_send,
+    .proto = {.chip = NRF24L01, .numchan = 9, .default_numchan = 5, .autobind = PROTO_AUTOBIND_ALWAYS,
+              .opts = yd717_opts},
+    .configure = yd717_configure, .build = yd717_build, .before_send = yd717_before_send,
 };
 
 PROTO_CMDS_RESULT YD717_Cmds(enum ProtoCmds cmd) { return nrf24_member_cmds(&yd717_member, cmd); }

@@ -487,4 +487,124 @@ TEST_F(Protocol, StartOfBindingRecordsTheStickPositions)
     gui.aileron = 5;
 }
 
+// ---------------------------------------------------------------- the shared command function
+
+// What the descriptor's functions were called with, in order.
+std::string desc_log;
+void log_start(int bind) { desc_log += "start(" + std::to_string(bind) + ") "; }
+void log_bind() { desc_log += "bind "; }
+void log_set_options() { desc_log += "set_options "; }
+void log_option_defaults() { desc_log += "defaults "; }
+void log_deinit() { desc_log += "deinit "; }
+void log_stop() { desc_log += "stop "; }
+u8 autobind_three() { return 3; }
+int nine_channels() { return 9; }
+const u32 module_id = 0xC0FFEE;
+
+TEST_F(Protocol, StartBindsWhenTheStartBindOptionIsYesOrTheModuleAlwaysBindsAndOnEveryBind)
+{
+    const ProtoDesc d = {.start = log_start, .bind_opt = 1};
+    const ProtoDesc never = {.start = log_start, .autobind = PROTO_AUTOBIND_NO_FIXED_ID};
+    const ProtoDesc always = {.start = log_start, .autobind = PROTO_AUTOBIND_ALWAYS};
+    desc_log.clear();
+    for (s16 v : {0, 1, 2}) {
+        Model.proto_opts[1] = v;
+        PROTOCOL_Command(&d, PROTOCMD_INIT);
+        PROTOCOL_Command(&never, PROTOCMD_INIT);
+        PROTOCOL_Command(&always, PROTOCMD_INIT);
+    }
+    PROTOCOL_Command(&d, PROTOCMD_BIND);
+    EXPECT_EQ(desc_log, "start(0) start(0) start(1) start(1) start(0) start(1) start(0) start(0) start(1) start(1) ");
+}
+
+TEST_F(Protocol, AModulesOwnBindAndOptionChangeReplaceTheDefaults)
+{
+    desc_log.clear();
+    const ProtoDesc own = {.start = log_start, .bind = log_bind, .set_options = log_set_options};
+    const ProtoDesc plain = {.start = log_start};
+    EXPECT_EQ(PROTOCOL_Command(&own, PROTOCMD_BIND), 0);
+    EXPECT_EQ(PROTOCOL_Command(&own, PROTOCMD_SETOPTIONS), 0);
+    EXPECT_EQ(PROTOCOL_Command(&plain, PROTOCMD_SETOPTIONS), 0);   // nothing to do
+    EXPECT_EQ(desc_log, "bind set_options ");
+}
+
+TEST_F(Protocol, DeinitAndResetStopTheTimerAndResetTheModulesChip)
+{
+    const ProtoDesc d = {.start = log_start, .chip = CYRF6936, .stop = log_stop};
+    for (ProtoCmds cmd : {PROTOCMD_DEINIT, PROTOCMD_RESET}) {
+        desc_log.clear();
+        CLOCK_StartTimer(1, counting_cb);
+        counting_cb_calls = 0;
+        EXPECT_EQ(PROTOCOL_Command(&d, cmd), 1) << cmd;           // the emulated chip answers its reset
+        CLOCK_AdvanceMs(10);
+        EXPECT_EQ(counting_cb_calls, 0) << cmd;
+        EXPECT_EQ(desc_log, "stop ") << cmd;
+    }
+}
+
+TEST_F(Protocol, WithoutAChipResetDoesNothingAndDeinitRunsTheModulesOwnStop)
+{
+    const ProtoDesc d = {.start = log_start, .deinit = log_deinit, .stop = log_stop};
+    desc_log.clear();
+    CLOCK_StartTimer(1, counting_cb);
+    counting_cb_calls = 0;
+    EXPECT_EQ(PROTOCOL_Command(&d, PROTOCMD_RESET), 0);
+    CLOCK_AdvanceMs(10);
+    EXPECT_GT(counting_cb_calls, 0);
+    EXPECT_EQ(desc_log, "");
+    EXPECT_EQ(PROTOCOL_Command(&d, PROTOCMD_DEINIT), 0);
+    counting_cb_calls = 0;
+    CLOCK_AdvanceMs(10);
+    EXPECT_EQ(counting_cb_calls, 0);
+    EXPECT_EQ(desc_log, "deinit ");
+}
+
+TEST_F(Protocol, QueriesAreAnsweredFromTheDescriptor)
+{
+    static const ProtoDesc plain = {.start = log_start, .numchan = 7, .default_numchan = 5};
+    static const ProtoDesc full = {
+        .start = log_start, .numchan = 7, .default_numchan = 5, .autobind = PROTO_AUTOBIND_ALWAYS, .telem_opt = 2,
+        .telem_on = 0, .telemetry = TELEM_DSM, .opts = fake_opts, .id = &module_id,
+        .option_defaults = log_option_defaults, .num_channels = nine_channels};
+    static const ProtoDesc by_id = {.start = log_start, .autobind = PROTO_AUTOBIND_NO_FIXED_ID,
+                                    .telem_opt = PROTO_TELEM_ALWAYS, .telemetry = TELEM_DEVO};
+    static const ProtoDesc own = {.start = log_start, .id = &PROTO_NO_ID, .check_autobind = autobind_three};
+    struct Case {
+        const ProtoDesc *d;
+        u32 fixed_id;
+        s16 opt2;
+        ProtoCmds cmd;
+        PROTO_CMDS_RESULT want;
+    } cases[] = {
+        {&plain, 0, 0, PROTOCMD_NUMCHAN, 7},
+        {&plain, 0, 0, PROTOCMD_DEFAULT_NUMCHAN, 5},
+        {&plain, 0, 0, PROTOCMD_CHECK_AUTOBIND, 0},
+        {&plain, 4242, 0, PROTOCMD_CURRENT_ID, 4242},                 // no id of its own: the model's fixed ID
+        {&plain, 0, 0, PROTOCMD_GETOPTIONS, 0},
+        {&plain, 0, 0, PROTOCMD_TELEMETRYSTATE, PROTO_TELEM_UNSUPPORTED},
+        {&plain, 0, 0, PROTOCMD_TELEMETRYTYPE, TELEM_FRSKY},
+        {&full, 0, 0, PROTOCMD_NUMCHAN, 9},
+        {&full, 0, 0, PROTOCMD_CHECK_AUTOBIND, 1},
+        {&full, 4242, 0, PROTOCMD_CURRENT_ID, 0xC0FFEE},
+        {&full, 0, 0, PROTOCMD_GETOPTIONS, (PROTO_CMDS_RESULT)fake_opts},
+        {&full, 0, 0, PROTOCMD_TELEMETRYSTATE, PROTO_TELEM_ON},
+        {&full, 0, 1, PROTOCMD_TELEMETRYSTATE, PROTO_TELEM_OFF},
+        {&full, 0, 0, PROTOCMD_TELEMETRYTYPE, TELEM_DSM},
+        {&by_id, 0, 0, PROTOCMD_CHECK_AUTOBIND, 1},
+        {&by_id, 4242, 0, PROTOCMD_CHECK_AUTOBIND, 0},
+        {&by_id, 0, 1, PROTOCMD_TELEMETRYSTATE, PROTO_TELEM_ON},
+        {&by_id, 0, 0, PROTOCMD_TELEMETRYTYPE, TELEM_DEVO},
+        {&own, 0, 0, PROTOCMD_CHECK_AUTOBIND, 3},
+        {&own, 4242, 0, PROTOCMD_CURRENT_ID, 0},
+    };
+    for (const Case &c : cases) {
+        Model.fixed_id = c.fixed_id;
+        Model.proto_opts[2] = c.opt2;
+        EXPECT_EQ(PROTOCOL_Command(c.d, c.cmd), c.want) << "case " << (&c - cases);
+    }
+    desc_log.clear();
+    PROTOCOL_Command(&full, PROTOCMD_GETOPTIONS);
+    EXPECT_EQ(desc_log, "defaults ");
+}
+
 } // namespace

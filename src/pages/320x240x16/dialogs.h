@@ -6,21 +6,14 @@
 
 #include "common.h"
 #include "gui/dialog.h"
+#include "ui.h"     // the dialogs the protocol framework and the battery monitor raise
 
 struct dialog_obj {
     guiDialog_t dialog;
 };
 
-// Shows or refreshes the safety dialog while a protocol waits for safe inputs.
-void PAGE_ShowSafetyDialog(void);
-// Shows or refreshes the binding dialog (update: it was requested before).
-void PAGE_ShowBindingDialog(u8 update);
-// Closes the binding dialog if it is shown.
-void PAGE_CloseBindingDialog(void);
 // A dialog with a fixed text and an OK button.
 void PAGE_ShowWarning(const char *title, const char *str);
-// The warning at the critical battery level.
-void PAGE_ShowLowBattDialog(void);
 // Asks whether to reset permanent timer number data (0..3).
 void PAGE_ShowResetPermTimerDialog(void *guiHeader, void *data);
 // 1 while one of these dialogs is shown.

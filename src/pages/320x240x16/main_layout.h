@@ -13,6 +13,7 @@
 #include "gui/label.h"
 #include "gui/scrollable.h"
 #include "gui/textselect.h"
+#include "ui.h"     // GetElemName, GetBoxSourceReal
 
 #define LAYOUT_DIALOG_ROWS 6        // rows of a settings dialog on the screen
 
@@ -43,13 +44,9 @@ struct mainlayout_obj {
     guiLabel_t elem[NUM_ELEMS]; // the markers
 };
 
-// Name of layout element type `type` ("" for other values).
-const char *GetElemName(int type);
 // Name of box source src: a timer, a telemetry value or a channel source
 // (with the model's names for virtual channels); returns str.
 const char *GetBoxSource(char *str, int src);
-// The same with virtual channels always "Virt%d", as the model file writes them.
-const char *GetBoxSourceReal(char *str, int src);
 
 // Enters PAGEID_MAINCFG.
 void PAGE_MainLayoutInit(int page);

@@ -19,16 +19,6 @@
 // Height of the page header; elements are placed below it.
 #define HEADER_Y 32
 
-// Box sources (struct elem src of Small-box and Big-box): 0 none, then the
-// timers, the telemetry values and the channel sources.
-#define BOX_FIRST_TIMER 1
-#define BOX_FIRST_TELEM (BOX_FIRST_TIMER + NUM_TIMERS)       // 5: telemetry id 1
-#define BOX_NUM_TELEM 58
-#define BOX_FIRST_CHANNEL (BOX_FIRST_TELEM + BOX_NUM_TELEM)  // 63: source Ch1
-#define BOX_LAST (BOX_FIRST_CHANNEL + NUM_CHANNELS - 1)      // 84: source Virt10
-#define BOX_SOURCE_OFFSET 35                                  // box source - source number
-static_assert(BOX_FIRST_CHANNEL - BOX_SOURCE_OFFSET == 28 && BOX_LAST == 84);
-
 struct main_page {
     buttonAction_t action;
     u8 ignore_release;          // the release that ends a long press on a timer box does nothing

@@ -6,6 +6,7 @@
 // shared unions of page_memory.h.
 
 #include "common.h"
+#include "ui.h"     // PAGE_GetID, PAGE_GetStack, PAGE_GetName, PAGE_GetNumPages, PAGE_Test
 
 struct guiHeader;
 struct guiScrollable;
@@ -86,16 +87,8 @@ void PAGE_ChangeByID(enum PageID id, s8 menuPage);
 void PAGE_PushByID(enum PageID id, int page);
 // Returns to the page below the top of the stack.
 void PAGE_Pop(void);
-// The page shown.
-int PAGE_GetID(void);
 // The id at the top of the stack.
 int PAGE_GetCurrentID(void);
-// Ids of the stack from the bottom into ids (room for 6); returns how many.
-int PAGE_GetStack(u8 *ids);
-// Title of page i ("" for pages that set their own, or i out of range).
-const char *PAGE_GetName(int i);
-// Number of pages (33).
-int PAGE_GetNumPages(void);
 // The page the quick-page cycle starts from (the main page).
 int PAGE_GetStartPage(void);
 // Whether page can be a quick page (every page but the splash page).
@@ -104,8 +97,6 @@ int PAGE_IsValidQuickPage(int page);
 u8 PAGE_GetMenuCode(int page);
 // Low-priority tick while the page is shown.
 void PAGE_Event(void);
-// Leaves and re-enters the range test before saving, so it restores the power.
-void PAGE_Test(void);
 // Sets the modal state (no page changes while set); returns the old one.
 u8 PAGE_SetModal(u8 _modal);
 u8 PAGE_GetModal(void);

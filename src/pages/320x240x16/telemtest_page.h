@@ -6,6 +6,7 @@
 #include "gui/gui.h"
 #include "gui/label.h"
 #include "telemetry.h"
+#include "ui.h"     // PAGE_ShowTelemetryAlarm
 
 #define TELEMTEST_MAX_ITEMS 28      // entries of the largest layout
 #define TELEMTEST_NAME_LEN 16
@@ -44,7 +45,5 @@ struct telemtest_obj {
 void PAGE_TelemtestInit(int page);
 // Low-priority tick while the page is shown: restyles and redraws what changed.
 void PAGE_TelemtestEvent(void);
-// A telemetry alarm sounded: shows the monitor unless the alarm settings are shown.
-void PAGE_ShowTelemetryAlarm(void);
 
 #endif

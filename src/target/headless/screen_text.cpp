@@ -9,7 +9,7 @@
 #include "gui/gui.h"
 #include "gui/label.h"
 #include "gui/theme.h"
-#include "pages/320x240x16/pages.h"
+#include "ui.h"
 
 namespace {
 constexpr int LINE_LEN = 1024;
