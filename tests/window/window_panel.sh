@@ -6,7 +6,8 @@
 #   last step, and RIGHT_H=10000 RIGHT_V=10000 in emulator.ini) when Shift is
 #   held on release; let go without Shift, the stick springs back to centre
 #   on every axis but the throttle's, and which axis that is follows the
-#   stick mode (left vertical in mode 2, right vertical in mode 1);
+#   stick mode (left vertical in mode 2, right vertical in mode 1); a double
+#   click centres it;
 # - a click on a 3-position switch steps it 0 -> 1 -> 2 -> 0, as its key does;
 # - holding the Enter button opens the main menu (the menu's picture), holding
 #   Exit 700 ms goes back to the main page;
@@ -154,12 +155,16 @@ for n in 1 2 3 4; do
     [ "$(trim_value $n)" = "value=-1,0,0" ] || win_fail "trim $n saved as '$(trim_value $n)' after two clicks on its - and one on its + button"
 done
 
-# --- Shift on release keeps the stick where it was let go.
+# --- Shift on release keeps the stick where it was let go; a double click
+# centres a stick, also its throttle axis (which a single click leaves low).
 win_start --reset-controls
 read -r cx cy <<< "$(corner stick-right)"
 drag stick-right 0.5 0.58 "$cx" "$cy" shift
+xdotool mousemove --window "$WID" $(win_point stick-left 0.3 0.9) click --repeat 2 --delay 80 1
+win_mouse_away
+sleep 0.5
 win_power_off
-ini_has "RIGHT_H=10000" "RIGHT_V=10000"
+ini_has "RIGHT_H=10000" "RIGHT_V=10000" "LEFT_V=0" "LEFT_H=0"
 
 # --- Mode 1: the throttle is the right stick's vertical axis, so that one stays.
 sed -i 's/^mode=2$/mode=1/' "$tx"
