@@ -154,6 +154,7 @@ const Fl_Color BAR_POS = fl_rgb_color(60, 150, 220);
 const Fl_Color BAR_NEG = fl_rgb_color(220, 110, 60);
 const Fl_Color LEVER = fl_rgb_color(200, 204, 212);
 const Fl_Color ACTIVE = fl_rgb_color(20, 90, 200);
+const Fl_Color PRESSED = fl_rgb_color(160, 190, 240);
 
 // ---------------------------------------------------------------- types
 
@@ -511,7 +512,7 @@ public:
     {
         shown = held();
         labelsize(FONT_SIZE * zoom);
-        draw_box(shown ? FL_DOWN_BOX : FL_UP_BOX, x(), y(), w(), h(), FL_BACKGROUND_COLOR);
+        draw_box(shown ? FL_DOWN_BOX : FL_UP_BOX, x(), y(), w(), h(), shown ? PRESSED : FL_BACKGROUND_COLOR);
         draw_label();
     }
     int handle(int event) override
