@@ -36,6 +36,7 @@ struct Options {
     bool reset_controls = false;
     bool log_touch = false;
     bool virtual_gamepad = false;
+    bool print_layout = false;
 };
 
 // The name console lines start with: the installed command's, or the build target's.
@@ -45,7 +46,7 @@ const char *prog = "emu_at9";
 const char *const USAGE[] = {
     "[--headless] [--data DIR] [--model N] [--script FILE] [--radio-log FILE]",
     "[--sound-log FILE] [--manual-clock] [--zoom N] [--reset-controls] [--log-touch]",
-    "[--virtual-gamepad] [--help]",
+    "[--virtual-gamepad] [--print-layout] [--help]",
 };
 
 const char HELP[] =
@@ -70,6 +71,8 @@ const char HELP[] =
     "  --log-touch        (window) print each press of the touch panel (the mouse)\n"
     "  --virtual-gamepad  (window) plug in a virtual game controller that holds still, to try or\n"
     "                     measure the gamepad path without a device\n"
+    "  --print-layout     (window) once shown, print 'layout: <name> <x> <y> <w> <h>' for the\n"
+    "                     screen and every control, in window pixels (again after a zoom change)\n"
     "  --help             this text\n"
     "\n"
     "Keys of the window:\n"
@@ -136,6 +139,8 @@ bool parse(int argc, char **argv, Options &o)
             o.log_touch = true;
         else if (strcmp(a, "--virtual-gamepad") == 0)
             o.virtual_gamepad = true;
+        else if (strcmp(a, "--print-layout") == 0)
+            o.print_layout = true;
         else {
             tfp_printf("%s: unknown option '%s'\n", prog, a);
             return false;
@@ -237,8 +242,9 @@ int main(int argc, char **argv)
             return 2;
         }
     }
-    if (opt.headless && (opt.zoom || opt.reset_controls || opt.log_touch || opt.virtual_gamepad)) {
-        tfp_printf("%s: --zoom, --reset-controls, --log-touch and --virtual-gamepad need the window\n", prog);
+    if (opt.headless && (opt.zoom || opt.reset_controls || opt.log_touch || opt.virtual_gamepad || opt.print_layout)) {
+        tfp_printf("%s: --zoom, --reset-controls, --log-touch, --virtual-gamepad and --print-layout need the window\n",
+                   prog);
         return 2;
     }
 
@@ -272,7 +278,8 @@ int main(int argc, char **argv)
 
     if (opt.manual_clock)
         CLOCK_UseManualClock();
-    FltkOptions window = {zoom ? zoom : FLTK_ZOOM_FIT, opt.reset_controls, opt.log_touch, opt.virtual_gamepad};
+    FltkOptions window = {zoom ? zoom : FLTK_ZOOM_FIT, opt.reset_controls, opt.log_touch, opt.virtual_gamepad,
+                          opt.print_layout};
     FLTK_Configure(&window);
     HOST_Use(opt.headless ? HEADLESS_Host() : FLTK_Host());
     MAINLOOP_Main();

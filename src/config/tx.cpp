@@ -243,6 +243,11 @@ int CONFIG_WriteTx(void)
     return 1;
 }
 
+int CONFIG_IsTxChanged(void)
+{
+    return Crc(&Transmitter, sizeof(Transmitter)) != crc32;
+}
+
 void CONFIG_SaveTxIfNeeded(void)
 {
     u32 newcrc = Crc(&Transmitter, sizeof(Transmitter));

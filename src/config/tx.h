@@ -91,6 +91,8 @@ void CONFIG_LoadTx(void);
 void CONFIG_SetStartModel(u8 model_num);
 // Writes tx.ini from Transmitter (crash-safe); 1 on success, 0 when it could not be written.
 int CONFIG_WriteTx(void);
+// 1 when Transmitter differs from what was last loaded or saved.
+int CONFIG_IsTxChanged(void);
 // Writes tx.ini when Transmitter changed since the last load or successful save.
 void CONFIG_SaveTxIfNeeded(void);
 

@@ -214,6 +214,27 @@ TEST_F(TxFile, ChangedSettingIsSavedOnceThenNotAgain)
     EXPECT_EQ(read_file("tx.ini"), "marker\n");
 }
 
+// The window's close question asks only when this (or the model) says so.
+TEST_F(TxFile, ChangeIsReportedUntilSavedOrUndone)
+{
+    write_file("tx.ini", "volume=3\n");
+    CONFIG_LoadTx();
+    EXPECT_FALSE(CONFIG_IsTxChanged());
+    Transmitter.volume = 9;
+    EXPECT_TRUE(CONFIG_IsTxChanged());
+    Transmitter.volume = 3;
+    EXPECT_FALSE(CONFIG_IsTxChanged());
+    Transmitter.mode = MODE_1;
+    CONFIG_SaveTxIfNeeded();
+    EXPECT_FALSE(CONFIG_IsTxChanged());
+    // A save that failed leaves the change reported.
+    Transmitter.volume = 8;
+    test_save_fault(SAVE_FAULT_CREATE);
+    console_of([] { CONFIG_SaveTxIfNeeded(); });
+    test_save_fault(SAVE_FAULT_NONE);
+    EXPECT_TRUE(CONFIG_IsTxChanged());
+}
+
 // Regression: the checksum used to be taken before writing, so a save that
 // failed was never tried again and the setting was silently lost.
 TEST_F(TxFile, FailedSaveIsRetriedAtTheNextSavePoint)

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Remembered controls: sticks, knobs and switches moved, the emulator closed
-# (power key, or the window's close button and "Exit"), started again: the
-# read-outs show the moved positions, and they are in place before the
+# (power key, or the window's close button), started again: the
+# controls show the moved positions, and they are in place before the
 # protocol's safety check (a model that needs switch A out of position 1
 # holds its radio while A comes back in position 1). --reset-controls starts
 # from the defaults. The positions live in emulator.ini in the data folder;
@@ -27,7 +27,7 @@ grep -q '^lefty=!LEFT_V$' "$ini" || win_fail "emulator.ini has no default mappin
 input_crops "$WIN_TMP/defaults"
 win_keys e e e x v v o t
 input_crops "$WIN_TMP/moved"
-[ "$(changed "$WIN_TMP/defaults" "$WIN_TMP/moved")" = "3 5 7 9 10 13 15" ] || win_fail "keys moved '$(changed "$WIN_TMP/defaults" "$WIN_TMP/moved")'"
+[ "$(changed "$WIN_TMP/defaults" "$WIN_TMP/moved")" = "stick-right,AUX4,AUX6,SW A,SW C" ] || win_fail "keys moved '$(changed "$WIN_TMP/defaults" "$WIN_TMP/moved")'"
 sleep 1
 win_power_off
 [ "$(radio_lines "$WIN_TMP/radio1.log")" -gt 0 ] || win_fail "no radio traffic with the default controls"
@@ -35,19 +35,16 @@ for line in "RIGHT_V=6000" "LEFT_V=-10000" "AUX4=2000" "AUX6=2000" "SW A=1" "SW 
     grep -qx "$line" "$ini" || win_fail "emulator.ini has no line '$line' after the power key"
 done
 
-# Second run: the read-outs show the moved controls at once, and the radio
+# Second run: the controls show the moved controls at once, and the radio
 # stays off: the safety check saw switch A in position 1.
 win_start --radio-log "$WIN_TMP/radio2.log"
 input_crops "$WIN_TMP/restored"
-[ -z "$(changed "$WIN_TMP/moved" "$WIN_TMP/restored")" ] || win_fail "restored read-outs differ from the moved ones in '$(changed "$WIN_TMP/moved" "$WIN_TMP/restored")'"
+[ -z "$(changed "$WIN_TMP/moved" "$WIN_TMP/restored")" ] || win_fail "restored controls differ from the moved ones in '$(changed "$WIN_TMP/moved" "$WIN_TMP/restored")'"
 sleep 1.5
 [ "$(radio_lines "$WIN_TMP/radio2.log")" = "0" ] || win_fail "the radio started although switch A came back unsafe"
-# Closing the window and choosing "Exit" keeps the positions too.
+# Closing the window (nothing to save, so it closes at once) keeps the positions too.
 win_keys e
 "$WIN_TMP/wm_close" "$WID" || win_fail "cannot send the close request"
-dialog=$(win_dialog) || win_fail "no dialog after closing the window"
-xdotool windowfocus --sync "$dialog"
-win_keys Return
 win_wait_exit
 [ "$EMU_RC" = "0" ] || win_fail "exit code $EMU_RC after closing the window"
 grep -qx "RIGHT_V=8000" "$ini" || win_fail "closing the window did not keep the moved stick"
@@ -55,7 +52,7 @@ grep -qx "RIGHT_V=8000" "$ini" || win_fail "closing the window did not keep the 
 # --reset-controls: the defaults again, so the model is safe and its radio runs.
 win_start --reset-controls --radio-log "$WIN_TMP/radio3.log"
 input_crops "$WIN_TMP/reset"
-[ -z "$(changed "$WIN_TMP/defaults" "$WIN_TMP/reset")" ] || win_fail "--reset-controls read-outs differ from the defaults in '$(changed "$WIN_TMP/defaults" "$WIN_TMP/reset")'"
+[ -z "$(changed "$WIN_TMP/defaults" "$WIN_TMP/reset")" ] || win_fail "--reset-controls controls differ from the defaults in '$(changed "$WIN_TMP/defaults" "$WIN_TMP/reset")'"
 sleep 1
 win_power_off
 [ "$(radio_lines "$WIN_TMP/radio3.log")" -gt 0 ] || win_fail "no radio traffic after --reset-controls"

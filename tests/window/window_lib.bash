@@ -7,8 +7,7 @@
 
 set -u
 
-WIN_MAIN_GEOMETRY=${WIN_MAIN_GEOMETRY:-660x383}   # the emulator window (at zoom 1)
-IMAGE_YPOS=71                # the screen's top row in the window (at zoom 1)
+WIN_MAIN_GEOMETRY=${WIN_MAIN_GEOMETRY:-808x486}   # the emulator window (at zoom 1)
 WIN_SCREEN=${WIN_SCREEN:-1024x768}                 # the X server's screen: zoom 1 fits, 2 does not
 
 win_fail() {
@@ -61,11 +60,12 @@ win_setup() {
 
 # win_start [ARGS...]: starts the emulator window (at most 120 s) and waits
 # until start-up has set the controls (the contrast line comes after the
-# model has been read). Sets EMU_PID, WID, EMU_OUT.
+# model has been read). The window prints where its controls are
+# (--print-layout), which win_rect reads. Sets EMU_PID, WID, EMU_OUT.
 win_start() {
     EMU_OUT=$WIN_TMP/console.txt
     EMU_ERR=$WIN_TMP/stderr.txt
-    timeout 120 "$EMU" --data "$DATA" "$@" >"$EMU_OUT" 2>"$EMU_ERR" &
+    timeout 120 "$EMU" --data "$DATA" --print-layout "$@" >"$EMU_OUT" 2>"$EMU_ERR" &
     EMU_PID=$!
     WID=""
     local i w
@@ -81,8 +81,16 @@ win_start() {
     done
     [ -n "$WID" ] || win_fail "no emulator window appeared"
     win_wait_console "${WIN_READY_LINE:-Contrast: }"
+    win_mouse_away
     xdotool windowfocus --sync "$WID" || win_fail "cannot focus the window"
     sleep 0.3
+}
+
+# win_mouse_away: the pointer to the screen's bottom right corner, off the
+# window, so no tooltip covers what a capture looks at.
+win_mouse_away() {
+    local w=${WIN_SCREEN%x*} h=${WIN_SCREEN#*x}
+    xdotool mousemove $((w - 1)) $((h - 1))
 }
 
 # win_wait_console TEXT: waits (at most 30 s) for a console line containing TEXT.
@@ -94,6 +102,54 @@ win_wait_console() {
         sleep 0.1
     done
     win_fail "no console line '$1'"
+}
+
+# win_rect NAME: "x y w h" of a control (or of the screen) in window pixels,
+# as the window printed it last (a zoom change prints the layout again).
+win_rect() {
+    local r
+    r=$(grep "^layout: $1 [0-9]" "$EMU_OUT" | tail -n 1 | sed "s/^layout: $1 //")
+    [ -n "$r" ] || win_fail "the window printed no layout for '$1'"
+    echo "$r"
+}
+
+# win_point NAME FX FY: the window point at fractions FX, FY (0..1, as
+# decimals) of a control's rectangle, as "x y".
+win_point() {
+    local r
+    r=$(win_rect "$1") || exit 1
+    echo "$r" | awk -v fx="$2" -v fy="$3" '{ printf "%d %d\n", $1 + int($3 * fx), $2 + int($4 * fy) }'
+}
+
+# win_click NAME: one click in the middle of a control, the pointer then
+# taken off the window again.
+win_click() {
+    local p
+    p=$(win_point "$1" 0.5 0.5) || exit 1
+    xdotool mousemove --window "$WID" $p mousedown 1
+    sleep 0.1
+    xdotool mouseup 1
+    win_mouse_away
+    sleep 0.4
+}
+
+# win_hold NAME SECONDS: holds the mouse button on a control that long.
+win_hold() {
+    local p
+    p=$(win_point "$1" 0.5 0.5) || exit 1
+    xdotool mousemove --window "$WID" $p mousedown 1
+    sleep "$2"
+    xdotool mouseup 1
+    win_mouse_away
+    sleep 0.4
+}
+
+# win_crop_control SHOT NAME OUT: the part of a capture that a control covers.
+win_crop_control() {
+    local r
+    r=$(win_rect "$2") || exit 1
+    set -- "$1" "$2" "$3" $r
+    win_crop "$1" "$3" "$6" "$7" "$4" "$5"
 }
 
 # win_keys KEY...: presses and releases keys (xdotool names), one at a time,
@@ -126,25 +182,27 @@ win_diff() {
     compare -metric AE "$1" "$2" null: 2>&1 | cut -d' ' -f1
 }
 
-# input_crops DIR: a capture of the window in DIR/all.png and each of the 27
-# input read-outs cut from it as DIR/1.png .. DIR/27.png.
+# The controls that show the 27 inputs: the gimbals, the knobs, the switches.
+INPUT_CONTROLS=(stick-left stick-right AUX4 AUX5 AUX6 AUX7 "SW A" "SW B" "SW C" "SW D" "SW E" "SW F" "SW G" "SW H")
+
+# input_crops DIR: a capture of the window in DIR/all.png and each control
+# that shows inputs cut from it (DIR/<name>.png).
 input_crops() {
-    local i x y
+    local c
     mkdir -p "$1"
     win_capture "$1/all.png"
-    for i in $(seq 1 27); do
-        if [ "$i" -le 13 ]; then x=430; y=$((5 + 20 * (i - 1))); else x=590; y=$((5 + 20 * (i - 14))); fi
-        win_crop "$1/all.png" "$1/$i.png" 60 15 $x $y
+    for c in "${INPUT_CONTROLS[@]}"; do
+        win_crop_control "$1/all.png" "$c" "$1/$c.png"
     done
 }
 
-# changed A B: the inputs whose read-outs differ between two sets of crops.
+# changed A B: the controls that look different in two sets of crops, comma-separated.
 changed() {
-    local i out=""
-    for i in $(seq 1 27); do
-        [ "$(win_diff "$1/$i.png" "$2/$i.png")" = "0" ] || out="$out $i"
+    local c out=""
+    for c in "${INPUT_CONTROLS[@]}"; do
+        [ "$(win_diff "$1/$c.png" "$2/$c.png")" = "0" ] || out="$out,$c"
     done
-    echo "${out# }"
+    echo "${out#,}"
 }
 
 # trim1_value MODEL-FILE: the saved value line of the model's first trim, such as "value=-1,0,0".

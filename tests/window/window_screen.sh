@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# What the firmware draws appears in the window at (0, 71) pixel for pixel:
+# What the firmware draws appears in the window where the layout puts the
+# screen, pixel for pixel:
 # with no file system the USB screen is shown, and the window's screen area
 # must equal the reference picture of that screen. F12 writes the screen as a
 # PNG into the data folder and names it on the console; the picture is the
@@ -9,20 +10,24 @@ win_setup "$1" "$2"
 golden=$SRC/tests/golden/screen_usb.png
 rm -rf "$DATA/filesystem"
 WIN_READY_LINE="Changing directory to:" win_start
+read -r sx sy sw sh <<< "$(win_rect screen)"
+[ "$sw $sh" = "320 240" ] || win_fail "the screen is ${sw}x${sh} at zoom 1"
 
 # The window paints when the X server gets to it: on a busy machine that
 # can take a while, so look again until the picture is there (at most 20 s).
 shot=$WIN_TMP/usb_window.png
 for attempt in $(seq 1 40); do
     win_capture "$shot"
-    win_crop "$shot" "$WIN_TMP/usb_screen.png" 320 240 0 "$IMAGE_YPOS"
+    win_crop "$shot" "$WIN_TMP/usb_screen.png" 320 240 "$sx" "$sy"
     diff=$(win_diff "$WIN_TMP/usb_screen.png" "$golden")
     [ "$diff" = "0" ] && break
     sleep 0.5
 done
 [ "$diff" = "0" ] || { cp "$shot" /tmp/window_usb.actual.png; win_fail "screen area differs from the USB screen in $diff pixels (window in /tmp/window_usb.actual.png)"; }
-# One row lower is not the screen: the picture sits exactly at row 71.
-win_crop "$shot" "$WIN_TMP/usb_shifted.png" 320 240 0 $((IMAGE_YPOS + 1))
+# One row lower or one column further is not the screen: the picture sits exactly there.
+win_crop "$shot" "$WIN_TMP/usb_shifted.png" 320 240 "$sx" $((sy + 1))
+[ "$(win_diff "$WIN_TMP/usb_shifted.png" "$golden")" -gt 0 ] || win_fail "screen position not told apart"
+win_crop "$shot" "$WIN_TMP/usb_shifted.png" 320 240 $((sx + 1)) "$sy"
 [ "$(win_diff "$WIN_TMP/usb_shifted.png" "$golden")" -gt 0 ] || win_fail "screen position not told apart"
 
 win_keys F12

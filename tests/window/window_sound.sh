@@ -23,9 +23,9 @@ win_keys shift+a
 win_capture "$WIN_TMP/before.png"
 win_keys e
 win_capture "$WIN_TMP/after.png"
-win_crop "$WIN_TMP/before.png" "$WIN_TMP/thr_before.png" 60 15 430 45
-win_crop "$WIN_TMP/after.png" "$WIN_TMP/thr_after.png" 60 15 430 45
-[ "$(win_diff "$WIN_TMP/thr_before.png" "$WIN_TMP/thr_after.png")" -gt 0 ] || win_fail "throttle read-out stopped following the keys after the beeps"
+win_crop_control "$WIN_TMP/before.png" stick-right "$WIN_TMP/thr_before.png"
+win_crop_control "$WIN_TMP/after.png" stick-right "$WIN_TMP/thr_after.png"
+[ "$(win_diff "$WIN_TMP/thr_before.png" "$WIN_TMP/thr_after.png")" -gt 0 ] || win_fail "the right stick stopped following the keys after the beeps"
 
 win_keys apostrophe
 win_wait_exit

@@ -1,7 +1,7 @@
 #ifndef FLTK_HOST_H
 #define FLTK_HOST_H
-// The emulator window host: the screen, the read-outs of inputs and channels,
-// keyboard and mouse in one FLTK window, and the buzzer through PortAudio.
+// The emulator window host: the screen inside a drawn transmitter (sticks,
+// knobs, switches, buttons, channel bars), keyboard and mouse in one FLTK window, and the buzzer through PortAudio.
 // No FLTK or PortAudio type appears here, so the program entry can pick the
 // host without seeing either library.
 
@@ -15,6 +15,7 @@ struct FltkOptions {
     bool reset_controls;   // start from the default control positions, not emulator.ini's
     bool log_touch;        // print each touch-panel press and release on the console
     bool virtual_gamepad;  // plug in SDL's virtual game controller at start (standing still)
+    bool print_layout;     // print the rectangle of the screen and of every control once shown
 };
 
 // The window back-end, for HOST_Use.

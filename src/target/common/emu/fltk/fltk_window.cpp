@@ -1,6 +1,8 @@
-// The emulator window: the 320x240 screen at the left, read-outs of the 27
-// inputs and the 12 channels at the right; keys press the buttons and move
-// the controls, the mouse is the touch panel, closing asks whether to save.
+// The emulator window: the 320x240 screen in the middle of a drawn
+// transmitter (gimbals, knobs, switches, buttons and channel bars, see
+// fltk_panel.cpp); keys press the buttons and move the controls, the mouse
+// drags and clicks the controls and, elsewhere, is the touch panel; closing
+// asks whether to save what changed.
 // The whole window can be shown at a whole-pixel zoom; game controllers and
 // joysticks are polled here, and the control positions are kept in
 // emulator.ini from one run to the next.
@@ -8,7 +10,6 @@
 // handling that the drawing, the power-switch check and the sleep invoke.
 #include <FL/Fl.H>
 #include <FL/Fl_Box.H>
-#include <FL/Fl_Output.H>
 #include <FL/Fl_Window.H>
 #include <FL/fl_ask.H>
 #include <FL/fl_draw.H>
@@ -31,6 +32,7 @@
 #include "target/common/emu/emu_clock.h"
 #include "target/common/emu/emu_ini.h"
 #include "target/common/emu/fltk/fltk_host.h"
+#include "target/common/emu/fltk/fltk_panel.h"
 #include "target/common/emu/keys.h"
 #ifdef HAVE_HOST_SDL
 #include "target/common/emu/sdl/gamepad.h"
@@ -39,26 +41,11 @@
 
 // ---------------------------------------------------------------- constants
 namespace {
-constexpr int READOUTS_WIDTH = 340;    // the read-out columns right of the screen
-constexpr int READOUTS_HEIGHT = 383;
-constexpr int WINDOW_HEIGHT = LCD_HEIGHT > READOUTS_HEIGHT ? LCD_HEIGHT : READOUTS_HEIGHT;
-constexpr int WINDOW_WIDTH = LCD_WIDTH + READOUTS_WIDTH;
-constexpr int IMAGE_YPOS = (WINDOW_HEIGHT - LCD_HEIGHT) / 2;
-
-constexpr int RAW_W = 60, RAW_H = 15;
-constexpr int RAW_X1 = 430, RAW_X2 = 590, RAW_Y = 5, ROW_STEP = 20;
-constexpr int RAW_FIRST_COLUMN = 13;   // inputs 1..13 in the first column
-constexpr int FINAL_W = 50, FINAL_H = 15;
-constexpr int FINAL_X[3] = {380, 490, 600};
-constexpr int FINAL_Y = 298;
-constexpr int FINAL_ROWS = 4;
-constexpr int TEXT_SIZE = 10;
-constexpr int NUM_STICKS = 4;
-
-constexpr int LABEL_LEN = 32;
-constexpr int VALUE_LEN = 16;
+constexpr int WINDOW_WIDTH = PANEL_WINDOW_W;   // at zoom 1
+constexpr int WINDOW_HEIGHT = PANEL_WINDOW_H;
 constexpr u32 SLEEP_MSEC = 100;
 
+constexpr int LABEL_LEN = 32;
 constexpr int SCREENSHOT_KEY = FL_F + 12;
 constexpr int TELEMETRY_KEY = FL_F + 2;
 constexpr int TRAINER_KEY = FL_F + 3;
@@ -91,21 +78,12 @@ namespace {
 // ---------------------------------------------------------------- module state
 mywin *main_window;
 image_box *image;
-int image_ypos;
+PanelRect screen_rect;   // where the screen is, at the current zoom
 int zoom = 1;
 
-FltkOptions options = {FLTK_ZOOM_FIT, false, false, false};
+FltkOptions options = {FLTK_ZOOM_FIT, false, false, false, false};
 char settings_path[PATH_MAX + 16];   // emulator.ini in the data folder
 bool settings_usable;                 // the positions are written back at exit
-
-// Texts of the read-outs: labels live as long as their fields; the last
-// value shown saves formatting a value that did not move.
-char raw_labels[NUM_INPUTS][LABEL_LEN];
-char final_labels[NUM_OUT_CHANNELS][LABEL_LEN];
-s32 raw_shown[NUM_INPUTS];
-s32 final_shown[NUM_OUT_CHANNELS];
-bool raw_valid[NUM_INPUTS];
-bool final_valid[NUM_OUT_CHANNELS];
 
 char data_folder[PATH_MAX];   // where F12 screenshots go (the working folder at start-up)
 
@@ -128,49 +106,15 @@ void take_screenshot()
     tfp_printf("Screenshot failed: no free name in %s\n", data_folder);
 }
 
-// Shows v (channel scale) as a percentage, only when the text would change.
-void show_value(void *field, s32 v, s32 &shown, bool &valid)
-{
-    if (valid && shown == v)
-        return;
-    shown = v;
-    valid = true;
-    char text[VALUE_LEN];
-    snprintf(text, sizeof(text), "%6.2f%%", v * 100.0 / 10000);
-    Fl_Output *out = static_cast<Fl_Output *>(field);
-    if (!out->value() || strcmp(out->value(), text) != 0)
-        out->value(text);
-}
-
-Fl_Output *make_field(int x, int y, int w, int h, const char *label)
-{
-    Fl_Output *o = new Fl_Output(x, y, w, h, label);
-    o->textsize(TEXT_SIZE);
-    return o;
-}
-
-// Places the screen and the read-outs for the current zoom: everything is the
-// zoom-1 layout times the zoom, so touch points scale back exactly.
+// Places the screen and the controls for the current zoom: everything is
+// the zoom-1 layout times the zoom, so touch points scale back exactly.
 void layout()
 {
     const int z = zoom;
     main_window->size(WINDOW_WIDTH * z, WINDOW_HEIGHT * z);
-    image_ypos = IMAGE_YPOS * z;
-    image->resize(0, image_ypos, LCD_WIDTH * z, LCD_HEIGHT * z);
-    for (int i = 0; i < NUM_INPUTS; i++) {
-        bool first = i < RAW_FIRST_COLUMN;
-        int row = first ? i : i - RAW_FIRST_COLUMN;
-        Fl_Output *o = static_cast<Fl_Output *>(gui.raw[i]);
-        o->resize((first ? RAW_X1 : RAW_X2) * z, (RAW_Y + ROW_STEP * row) * z, RAW_W * z, RAW_H * z);
-        o->textsize(TEXT_SIZE * z);
-        o->labelsize(FL_NORMAL_SIZE * z);
-    }
-    for (int i = 0; i < NUM_OUT_CHANNELS; i++) {
-        Fl_Output *o = static_cast<Fl_Output *>(gui.final[i]);
-        o->resize(FINAL_X[i / FINAL_ROWS] * z, (FINAL_Y + ROW_STEP * (i % FINAL_ROWS)) * z, FINAL_W * z, FINAL_H * z);
-        o->textsize(TEXT_SIZE * z);
-        o->labelsize(FL_NORMAL_SIZE * z);
-    }
+    screen_rect = PANEL_ScreenRect(z);
+    image->resize(screen_rect.x, screen_rect.y, screen_rect.w, screen_rect.h);
+    PANEL_Layout(z);
     main_window->redraw();
 }
 
@@ -195,6 +139,8 @@ void change_zoom(int step)
     zoom = z;
     layout();
     tfp_printf("Zoom: %d\n", zoom);
+    if (options.print_layout)
+        PANEL_PrintLayout(zoom);
 }
 
 // emulator.ini: the mapping for the devices and the positions of the last
@@ -260,7 +206,7 @@ void start_gamepads(const EmuMapping *map)
 
 // How long one wait may last (at most `left` ms) so the next device
 // reading comes on time.
-u32 wait_slice(u32 left)
+u32 gamepad_slice(u32 left)
 {
     if (GAMEPAD_Count() == 0)
         return left;
@@ -276,7 +222,7 @@ bool take_gamepad_change()
     return c;
 }
 #else
-u32 wait_slice(u32 left)
+u32 gamepad_slice(u32 left)
 {
     return left;
 }
@@ -287,6 +233,15 @@ bool take_gamepad_change()
 }
 #endif
 
+// How long one wait may last (at most `left` ms): until the next device
+// reading or the next held-back redraw of the controls, whichever is first.
+u32 wait_slice(u32 left)
+{
+    u32 ms = gamepad_slice(left);
+    u32 frame = PANEL_FrameDue();
+    return frame < ms ? frame : ms;
+}
+
 // Whether the window's connection has input waiting.
 bool window_input()
 {
@@ -296,25 +251,30 @@ bool window_input()
 
 // ---------------------------------------------------------------- toolkit callbacks
 
-// Check callback: brings the read-outs up to date after each round of events.
+// Check callback: brings the controls up to date after each round of events.
 void update_channels(void *)
 {
-    if (!gui.raw[0])
-        return;
-    for (int i = 0; i < NUM_INPUTS; i++)
-        show_value(gui.raw[i], CHAN_ReadInput(i + 1), raw_shown[i], raw_valid[i]);
-    for (int i = 0; i < NUM_OUT_CHANNELS; i++)
-        show_value(gui.final[i], Channels[i], final_shown[i], final_valid[i]);
+    PANEL_Update();
 }
 
-// The window is being closed: offer to save, then end the program.
+// The window is being closed: with nothing changed it closes at once;
+// otherwise it asks, "Save & Exit" being the default (Return) and "Cancel"
+// (Escape, or closing the question) keeping the transmitter running.
 void close_window(Fl_Widget *, void *)
 {
-    char save_label[LABEL_LEN];
-    tfp_snprintf(save_label, sizeof(save_label), "%s && %s\n", "Save", "Exit");
-    if (fl_choice(" ", save_label, "Exit", nullptr) == 0) {
-        CONFIG_SaveModelIfNeeded();
-        CONFIG_SaveTxIfNeeded();
+    if (CONFIG_IsModelChanged() || CONFIG_IsTxChanged()) {
+        char save_label[LABEL_LEN];
+        tfp_snprintf(save_label, sizeof(save_label), "%s && %s", "Save", "Exit");
+        switch (fl_choice("%s", "Cancel", save_label, "Exit", "Save changes before closing?")) {
+        case 1:
+            CONFIG_SaveModelIfNeeded();
+            CONFIG_SaveTxIfNeeded();
+            break;
+        case 2:
+            break;
+        default:
+            return;
+        }
     }
     // The regular way out: stops the clock and the sound, exit code 0.
     PWR_Shutdown();
@@ -329,27 +289,9 @@ void fltk_init_screen()
     Fl::visual(FL_RGB);
     zoom = options.zoom == FLTK_ZOOM_FIT ? fitting_zoom() : options.zoom;
     main_window = new mywin(WINDOW_WIDTH * zoom, WINDOW_HEIGHT * zoom);
-    image_ypos = IMAGE_YPOS * zoom;
-    image = new image_box(0, image_ypos, LCD_WIDTH * zoom, LCD_HEIGHT * zoom);
-
-    for (int i = 0; i < NUM_INPUTS; i++) {
-        char name[LABEL_LEN];
-        if (i < NUM_STICKS)
-            strlcpy(name, tx_stick_names[i], sizeof(name));
-        else
-            INPUT_SourceName(name, i + 1);
-        tfp_snprintf(raw_labels[i], LABEL_LEN, "%s [%s]", name, emu_shortcuts[i]);
-        bool first = i < RAW_FIRST_COLUMN;
-        int row = first ? i : i - RAW_FIRST_COLUMN;
-        gui.raw[i] = make_field(first ? RAW_X1 : RAW_X2, RAW_Y + ROW_STEP * row, RAW_W, RAW_H, raw_labels[i]);
-        raw_valid[i] = false;
-    }
-    for (int i = 0; i < NUM_OUT_CHANNELS; i++) {
-        tfp_snprintf(final_labels[i], LABEL_LEN, "Ch%d", i + 1);
-        gui.final[i] = make_field(FINAL_X[i / FINAL_ROWS], FINAL_Y + ROW_STEP * (i % FINAL_ROWS), FINAL_W,
-                                  FINAL_H, final_labels[i]);
-        final_valid[i] = false;
-    }
+    screen_rect = PANEL_ScreenRect(zoom);
+    image = new image_box(screen_rect.x, screen_rect.y, screen_rect.w, screen_rect.h);
+    PANEL_Build();
     main_window->end();
     // The window keeps the size of its zoom; keys change the zoom.
     main_window->resizable(nullptr);
@@ -365,6 +307,8 @@ void fltk_init_screen()
     main_window->callback(close_window);
     Fl::add_check(update_channels);
     Fl::wait();
+    if (options.print_layout)
+        PANEL_PrintLayout(zoom);
 }
 
 void fltk_poll_events()
@@ -438,10 +382,14 @@ int mywin::handle(int event)
 {
     switch (event) {
     case FL_PUSH:
+        // A press on a control is the control's; anywhere else it touches the panel.
+        if (Fl_Window::handle(event))
+            return 1;
+        [[fallthrough]];
     case FL_DRAG:
-        // Presses anywhere in the window touch the panel, also over the
-        // read-outs; a zoomed screen pixel is one touch point.
-        EMU_TouchPress(Fl::event_x() / zoom, (Fl::event_y() - image_ypos) / zoom, 0);
+        // A zoomed screen pixel is one touch point; off the screen the
+        // nearest edge is touched.
+        EMU_TouchPress((Fl::event_x() - screen_rect.x) / zoom, (Fl::event_y() - screen_rect.y) / zoom, 0);
         if (options.log_touch && event == FL_PUSH)
             tfp_printf("Touch: %d %d\n", gui.mousex, gui.mousey);
         return 1;
