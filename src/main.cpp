@@ -12,6 +12,7 @@
 #include "mainloop.h"
 #include "misc.h"
 #include "target.h"
+#include "target/common/emu/emu_clock.h"
 #include "target/common/emu/fltk/fltk_host.h"
 #include "target/common/emu/host.h"
 #include "target/common/emu/radio_bus.h"
@@ -26,6 +27,7 @@ struct Options {
     bool help = false;
     bool headless = false;
     bool manual_clock = false;
+    bool tick_clock = false;
     int model = 0;
     const char *data = nullptr;
     const char *script = nullptr;
@@ -39,8 +41,8 @@ struct Options {
 
 const char USAGE[] =
     "usage: emu_at9 [--headless] [--data DIR] [--model N] [--script FILE] [--radio-log FILE]\n"
-    "               [--sound-log FILE] [--manual-clock] [--zoom N] [--reset-controls] [--log-touch]\n"
-    "               [--virtual-gamepad] [--help]\n";
+    "               [--sound-log FILE] [--manual-clock] [--tick-clock] [--zoom N] [--reset-controls]\n"
+    "               [--log-touch] [--virtual-gamepad] [--help]\n";
 
 const char HELP[] =
     "\n"
@@ -56,6 +58,9 @@ const char HELP[] =
     "  --radio-log FILE   write every transaction on the emulated radio bus to FILE\n"
     "  --sound-log FILE   write every tone the buzzer starts to FILE\n"
     "  --manual-clock     (headless, for tests) time passes only while the script waits\n"
+    "  --tick-clock       wake the timer thread every millisecond, as the transmitter's timer\n"
+    "                     interrupt does, instead of only when something is due (the same ticks\n"
+    "                     at the same times; for comparison, and a fallback)\n"
     "  --zoom N           (window) every screen pixel as N x N window pixels, 1 to 4\n"
     "  --reset-controls   (window) start with the controls in their default positions\n"
     "  --log-touch        (window) print each press of the touch panel (the mouse)\n"
@@ -103,6 +108,8 @@ bool parse(int argc, char **argv, Options &o)
             o.headless = true;
         else if (strcmp(a, "--manual-clock") == 0)
             o.manual_clock = true;
+        else if (strcmp(a, "--tick-clock") == 0)
+            o.tick_clock = true;
         else if (strcmp(a, "--data") == 0)
             value = &o.data;
         else if (strcmp(a, "--model") == 0)
@@ -213,6 +220,8 @@ int main(int argc, char **argv)
 
     if (opt.manual_clock)
         CLOCK_UseManualClock();
+    else if (!opt.tick_clock)
+        CLOCK_SetKind(CLOCK_QUIET);   // the real clock sleeps until something is due
     FltkOptions window = {zoom ? zoom : FLTK_ZOOM_FIT, opt.reset_controls, opt.log_touch, opt.virtual_gamepad};
     FLTK_Configure(&window);
     HOST_Use(opt.headless ? HEADLESS_Host() : FLTK_Host());
