@@ -41,6 +41,10 @@ constexpr s64 NSEC_PER_MSEC = 1000000;
 constexpr s64 NSEC_PER_SEC = 1000000000;
 constexpr u32 FIRST_TICK_MSEC = 100;                 // the host timer first fires 100 ms after CLOCK_Init
 constexpr s64 RESYNC_NSEC = 100 * NSEC_PER_MSEC;     // a grid this far behind gives up catching up
+// The quiet clock wakes this much before a protocol deadline and sleeps the
+// rest: a short sleep keeps the processor out of its deep sleep states, whose
+// wake-up would make the packet late.
+constexpr s64 PROTO_PREWAKE_NSEC = 500000;
 // What the quiet timer thread has planned, for a main context that moves a deadline.
 constexpr u64 PLAN_BUSY = 0;              // running ticks: it looks at the deadlines afterwards
 constexpr u64 PLAN_LOOKING = ~0ull;       // reading the deadlines: any change must wake it
@@ -284,7 +288,13 @@ void wait_for_tick()
     planned_wake.store(any ? (u64)wake : PLAN_NOTHING);
     if (!stop_request.load()) {
         if (any) {
-            timespec at = ms_instant(wake);
+            s64 at_ns = (s64)wake * NSEC_PER_MSEC;
+            const bool proto_next = (timer_enable & PROTO_TIMER_BIT) && timer_callback &&
+                                    msec_cbtime[LAST_PRIORITY] <= wake;
+            if (proto_next && at_ns - clock_ns() > 2 * PROTO_PREWAKE_NSEC)
+                at_ns -= PROTO_PREWAKE_NSEC;
+            timespec at = origin;
+            add_ns(at, at_ns);
             syscall(SYS_futex, &deadline_seq, FUTEX_WAIT_BITSET_PRIVATE, seq, &at, nullptr, FUTEX_BITSET_MATCH_ANY);
         } else {
             syscall(SYS_futex, &deadline_seq, FUTEX_WAIT_PRIVATE, seq, nullptr, nullptr, 0);
