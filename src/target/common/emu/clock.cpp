@@ -248,7 +248,8 @@ void run_tick()
         while (sem_wait(&main_parked) != 0) {
         }
     }
-    record_lateness(lateness_buf, lateness_cap, lateness_count, clock_ns() - (s64)next_tick_ms * NSEC_PER_MSEC);
+    if (lateness_buf)
+        record_lateness(lateness_buf, lateness_cap, lateness_count, clock_ns() - (s64)next_tick_ms * NSEC_PER_MSEC);
     ALARMhandler();
     if (idle) {
         bool wake = (priority_ready & wake_flags.load()) != 0;
