@@ -14,6 +14,7 @@
 //     (times from the protocol's start; the goal is 1 ms at most apart).
 //   clock_bench [IDLE_SECONDS [PROTOCOL_SECONDS]]     (default 10 and 60)
 //   clock_bench --bare SECONDS                         (only the bare 1 ms thread, for bench/idle_cpu.sh)
+// CLOCK_BENCH_TRACE=1 also prints both traces side by side, one line a transaction.
 // The machine is usually shared: the figures of one run are comparable with
 // each other, not with another run's.
 #include <dirent.h>
