@@ -12,6 +12,8 @@
 //     protocol-timer call against its deadline (median, p99, max), and the
 //     radio trace of the two clocks compared transaction by transaction
 //     (times from the protocol's start; the goal is 1 ms at most apart).
+//     Beside them a stand-in protocol with delays of 2 to 13 ms, whose
+//     thousands of calls give a p99 that is more than the largest value.
 //   clock_bench [IDLE_SECONDS [PROTOCOL_SECONDS]]     (default 10 and 60)
 //   clock_bench --bare SECONDS                         (only the bare 1 ms thread, for bench/idle_cpu.sh)
 // CLOCK_BENCH_TRACE=1 also prints both traces side by side, one line a transaction.
@@ -204,6 +206,34 @@ void setup_protocol(Protocols proto)
         Channels[i] = (i - 6) * 1500;
 }
 
+// A stand-in protocol with many more calls than DSMX or DEVO make, for a
+// p99 that is not simply the largest of a few dozen: delays of 2 to 13 ms in turn.
+u16 many_calls_cb()
+{
+    static const u16 delays[] = {2, 3, 5, 7, 11, 13};
+    static unsigned i;
+    i = (i + 1) % (sizeof(delays) / sizeof(delays[0]));
+    return delays[i];
+}
+
+void run_many_calls(ClockKind kind, double seconds, FILE *out)
+{
+    static std::vector<u32> lateness(LATENESS_CAP);
+    CLOCK_SetKind(kind);
+    CLOCK_Init();
+    arm_priorities();
+    idle_until(now_s() + SETTLE_SECONDS, nullptr);
+    CLOCK_SetProtoLatenessLog(lateness.data(), (u32)lateness.size());
+    CLOCK_StartTimer(2, many_calls_cb);
+    idle_until(now_s() + seconds, nullptr);
+    CLOCK_StopTimer();
+    CLOCK_SetProtoLatenessLog(nullptr, 0);
+    u32 n = CLOCK_ProtoLatenessCount();
+    CLOCK_Stop();
+    Lateness l = summarise(lateness, n);
+    fprintf(out, "%u %.1f %.1f %.1f\n", l.n, l.median_us, l.p99_us, l.max_us);
+}
+
 void run_protocol(Protocols proto, ClockKind kind, double seconds, FILE *out)
 {
     static std::vector<u32> lateness(LATENESS_CAP);
@@ -360,6 +390,8 @@ void protocol_part(double seconds)
         children.push_back(spawn([&](FILE *o) { run_protocol(c.proto, CLOCK_TICK, seconds, o); }));
         children.push_back(spawn([&](FILE *o) { run_protocol(c.proto, CLOCK_QUIET, seconds, o); }));
     }
+    Child many_tick = spawn([&](FILE *o) { run_many_calls(CLOCK_TICK, seconds, o); });
+    Child many_quiet = spawn([&](FILE *o) { run_many_calls(CLOCK_QUIET, seconds, o); });
     printf("2. protocols, %.1f s side by side (telemetry on; lateness of each call against its deadline)\n", seconds);
     for (size_t i = 0; i < sizeof(cases) / sizeof(cases[0]); i++) {
         ProtoRun t = to_run(read_numbers(children[2 * i]));
@@ -388,6 +420,13 @@ void protocol_part(double seconds)
                cases[i].name, t.setup, q.setup, t.trace.size(), q.trace.size(), common, worst, apart,
                MAX_TRACE_DIFF_MS, t.dropped + q.dropped > 0 ? " (transactions dropped)" : "",
                verdict(common > 0 && apart == 0 && counts_agree && t.setup == q.setup && t.dropped + q.dropped == 0));
+    }
+    std::vector<double> mt = read_numbers(many_tick), mq = read_numbers(many_quiet);
+    if (mt.size() == 4 && mq.size() == 4) {
+        printf("   delays 2..13 ms 1 ms tick: %5.0f calls, lateness median %.1f us, p99 %.1f us, max %.1f us\n", mt[0],
+               mt[1], mt[2], mt[3]);
+        printf("   delays 2..13 ms quiet:     %5.0f calls, lateness median %.1f us, p99 %.1f us, max %.1f us: %s\n",
+               mq[0], mq[1], mq[2], mq[3], verdict(mq[0] > 0 && mq[2] <= MAX_PROTO_P99_US));
     }
 }
 
