@@ -639,9 +639,10 @@ void CLOCK_WaitFd(int fd, u32 max_ms)
         return;
     }
     // Idle while the host waits: ticks run without interrupting the main
-    // thread, and they do not end the wait either.
+    // thread, and they do not end the wait either (nor call to wake it).
     timespec end = now_monotonic();
     add_ns(end, (s64)max_ms * NSEC_PER_MSEC);
+    wake_flags.store(0);
     main_state.store(MAIN_IDLE);
     for (;;) {
         s64 left = ns_between(now_monotonic(), end);
