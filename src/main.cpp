@@ -13,6 +13,7 @@
 #include "misc.h"
 #include "target.h"
 #include "target/common/emu/data_folder.h"
+#include "target/common/emu/emu_clock.h"
 #include "target/common/emu/fltk/fltk_host.h"
 #include "target/common/emu/host.h"
 #include "target/common/emu/radio_bus.h"
@@ -27,6 +28,7 @@ struct Options {
     bool help = false;
     bool headless = false;
     bool manual_clock = false;
+    bool tick_clock = false;
     int model = 0;
     const char *data = nullptr;
     const char *script = nullptr;
@@ -45,8 +47,8 @@ const char *prog = "emu_at9";
 // The usage lines after "usage: <prog> ", each indented under the first.
 const char *const USAGE[] = {
     "[--headless] [--data DIR] [--model N] [--script FILE] [--radio-log FILE]",
-    "[--sound-log FILE] [--manual-clock] [--zoom N] [--reset-controls] [--log-touch]",
-    "[--virtual-gamepad] [--print-layout] [--help]",
+    "[--sound-log FILE] [--manual-clock] [--tick-clock] [--zoom N] [--reset-controls]",
+    "[--log-touch] [--virtual-gamepad] [--print-layout] [--help]",
 };
 
 const char HELP[] =
@@ -66,6 +68,9 @@ const char HELP[] =
     "  --radio-log FILE   write every transaction on the emulated radio bus to FILE\n"
     "  --sound-log FILE   write every tone the buzzer starts to FILE\n"
     "  --manual-clock     (headless, for tests) time passes only while the script waits\n"
+    "  --tick-clock       wake the timer thread every millisecond, as the transmitter's timer\n"
+    "                     interrupt does, instead of only when something is due (the same ticks\n"
+    "                     at the same times; for comparison, and a fallback)\n"
     "  --zoom N           (window) every screen pixel as N x N window pixels, 1 to 4\n"
     "  --reset-controls   (window) start with the controls in their default positions\n"
     "  --log-touch        (window) print each press of the touch panel (the mouse)\n"
@@ -121,6 +126,8 @@ bool parse(int argc, char **argv, Options &o)
             o.headless = true;
         else if (strcmp(a, "--manual-clock") == 0)
             o.manual_clock = true;
+        else if (strcmp(a, "--tick-clock") == 0)
+            o.tick_clock = true;
         else if (strcmp(a, "--data") == 0)
             value = &o.data;
         else if (strcmp(a, "--model") == 0)
@@ -278,6 +285,8 @@ int main(int argc, char **argv)
 
     if (opt.manual_clock)
         CLOCK_UseManualClock();
+    else if (!opt.tick_clock)
+        CLOCK_SetKind(CLOCK_QUIET);   // the real clock sleeps until something is due
     FltkOptions window = {zoom ? zoom : FLTK_ZOOM_FIT, opt.reset_controls, opt.log_touch, opt.virtual_gamepad,
                           opt.print_layout};
     FLTK_Configure(&window);

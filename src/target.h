@@ -21,7 +21,7 @@ enum MsecCallback {
 
 extern volatile u8 priority_ready;   // bit 0 medium, bit 1 low priority tick passed
 
-// Starts the 1 ms tick (real clock: a host timer thread freezing the main thread).
+// Starts the millisecond tick (real clock: a host timer thread freezing the main thread).
 void CLOCK_Init(void);
 // Milliseconds of the clock since program start.
 u32 CLOCK_getms(void);
@@ -45,7 +45,7 @@ void ALARMhandler(void);
 void CLOCK_Spin(void);
 // Test clock: no timer thread; time only moves through CLOCK_AdvanceMs.
 void CLOCK_UseManualClock(void);
-// Test clock: advances time ms milliseconds, running one tick per millisecond.
+// Test clock: advances time ms milliseconds, running each millisecond's tick (quiet kind: those with work).
 void CLOCK_AdvanceMs(u32 ms);
 
 // ---------------------------------------------------------------- power

@@ -48,6 +48,7 @@ constexpr int LINE_MAX_LEN = 1024;
 constexpr int MAX_PRESET_KEYS = 16;
 constexpr u32 HOLD_TIMEOUT_MSEC = 200;   // a hold ends even if nothing looks (USB mode)
 constexpr u32 SLEEP_MSEC = 100;
+constexpr u32 BUSY_MSEC = 200;           // after a command every tick flag wakes the loop this long
 constexpr u32 TOUCH_HOLD_MSEC = 110;     // one low-priority tick and a little
 constexpr int EXIT_SCRIPT_ERROR = 1;
 constexpr int EXIT_SAVE_FAILED = 4;       // a file could not be saved during the run
@@ -94,6 +95,7 @@ struct Runner {
     Wait wait;
     u32 until;                     // TIMED: clock time to wait for
     u32 scan_mark, pass_mark, hold_since;
+    u32 command_at;                // clock time of the last command
     bool release_after_hold;       // `key`: release once the hold is seen
     Key held;
     bool touch_held;               // the held "key" is the touch panel
@@ -636,6 +638,7 @@ void run_command(char *line)
     char *cmd, *arg;
     if (!split(line, cmd, arg))
         return;
+    runner.command_at = CLOCK_getms();
     for (const Command &c : commands) {
         if (strcmp(cmd, c.name) == 0) {
             c.run(arg);
@@ -702,6 +705,17 @@ void headless_check_power()
     SOUND_SilentPump();
 }
 
+// Whether the event loop should run on every tick flag: while a key or the
+// touch panel is held or a hold waits to be seen, for a moment after a
+// command (so that what it moved is looked at on the passes that follow),
+// and with the power off. Otherwise nothing can change between page ticks
+// and the loop sleeps until the low-priority flag, as the window does.
+bool every_pass()
+{
+    return gui.buttons || gui.mouse || gui.powerdown || runner.wait == Wait::HOLD ||
+           runner.wait == Wait::RELEASED || CLOCK_getms() - runner.command_at < BUSY_MSEC;
+}
+
 void headless_sleep()
 {
     HEADLESS_Step();
@@ -715,10 +729,11 @@ void headless_sleep()
     }
     // With the power switched off time still passes up to the next tick
     // flag: the event loop must run to take the shutdown path.
+    const u8 flags = every_pass() ? (1 << MEDIUM_PRIORITY) | (1 << LOW_PRIORITY) : (1 << LOW_PRIORITY);
     if (waiting_for_input())
-        CLOCK_SleepUntilReadyOrFd(runner.src.fd, ms);
+        CLOCK_SleepUntilFlagsOrFd(flags, runner.src.fd, ms);
     else
-        CLOCK_SleepUntilReady(ms);
+        CLOCK_SleepUntilFlags(flags, ms);
 }
 
 void headless_show_screen() {}

@@ -1,10 +1,17 @@
 // The millisecond clock: two periodic priority callbacks and the one-shot
 // protocol timer. On the real clock a host timer thread stands in for the
-// timer interrupt: every millisecond it signals the main thread, which parks
-// in the signal handler on a semaphore; the tick runs on the timer thread
-// while the main thread stands still, then the main thread is released.
+// timer interrupt: for a tick it signals the main thread, which parks in the
+// signal handler on a semaphore; the tick runs on the timer thread while the
+// main thread stands still, then the main thread is released.
+// Ticks fall on a grid of whole clock milliseconds. The 1 ms tick runs every
+// one of them. The quiet clock (the emulator's default) runs only the ticks
+// that have work: it sleeps until the earliest armed deadline, is woken
+// early when the main context moves a deadline before that, and passes over
+// the empty ticks, so every tick that does something runs at the same
+// millisecond, sees the same time and follows the same catch-up and resync
+// rules as on the 1 ms tick.
 // The manual clock (tests) has no thread: time moves only when a test
-// advances it, one tick per millisecond.
+// advances it, one grid millisecond at a time.
 #include <pthread.h>
 #include <sched.h>
 #include <sys/prctl.h>
@@ -29,9 +36,19 @@
 // ---------------------------------------------------------------- constants
 namespace {
 constexpr u8 PROTO_TIMER_BIT = 1 << LAST_PRIORITY;   // bit 2 of timer_enable
-constexpr long NSEC_PER_MSEC = 1000000L;
-constexpr long FIRST_TICK_MSEC = 100;                // the host timer first fires 100 ms after CLOCK_Init
-constexpr long RESYNC_MSEC = 100;                    // a tick this late gives up catching up
+constexpr u8 ALL_FLAGS = (1 << MEDIUM_PRIORITY) | (1 << LOW_PRIORITY);
+constexpr s64 NSEC_PER_MSEC = 1000000;
+constexpr s64 NSEC_PER_SEC = 1000000000;
+constexpr u32 FIRST_TICK_MSEC = 100;                 // the host timer first fires 100 ms after CLOCK_Init
+constexpr s64 RESYNC_NSEC = 100 * NSEC_PER_MSEC;     // a grid this far behind gives up catching up
+// The quiet clock wakes this much before a protocol deadline and sleeps the
+// rest: a short sleep keeps the processor out of its deep sleep states, whose
+// wake-up would make the packet late.
+constexpr s64 PROTO_PREWAKE_NSEC = 500000;
+// What the quiet timer thread has planned, for a main context that moves a deadline.
+constexpr u64 PLAN_BUSY = 0;              // running ticks: it looks at the deadlines afterwards
+constexpr u64 PLAN_LOOKING = ~0ull;       // reading the deadlines: any change must wake it
+constexpr u64 PLAN_NOTHING = ~0ull - 1;   // nothing armed: asleep until woken
 }
 
 // ---------------------------------------------------------------- module state
@@ -55,6 +72,9 @@ const timespec origin = now_monotonic();   // program start
 bool manual_clock;
 u32 manual_ms;
 bool in_tick;
+std::atomic<int> clock_kind{CLOCK_TICK};
+// The next millisecond of the tick grid that has not run (timer thread, or the manual clock).
+u32 next_tick_ms;
 
 // Real clock thread.
 pthread_t main_thread;
@@ -63,6 +83,10 @@ bool thread_running;
 std::atomic<bool> stop_request;
 sem_t main_parked;      // posted by the main thread once it stands still
 sem_t main_resume;      // posted by the timer thread after the tick
+// The quiet timer thread sleeps on this futex word until its planned wake;
+// a deadline moved before that plan bumps it and wakes the thread.
+std::atomic<u32> deadline_seq;
+std::atomic<u64> planned_wake{PLAN_BUSY};
 
 // Where the main thread is. While it waits in CLOCK_SleepUntilReady it holds
 // nothing and does nothing, so it already stands still: the tick then runs
@@ -71,6 +95,7 @@ sem_t main_resume;      // posted by the timer thread after the tick
 enum MainState : int { MAIN_RUNNING, MAIN_IDLE, MAIN_TICK };
 std::atomic<int> main_state{MAIN_RUNNING};
 std::atomic<u32> wake_seq;   // futex word: bumped when a tick raises a flag for an idle main thread
+std::atomic<u8> wake_flags{ALL_FLAGS};   // the flags that end the idle main thread's wait
 // An idle main thread that also waits for input (CLOCK_SleepUntilReadyOrFd)
 // polls this event counter, which a tick bumps when it raises a flag.
 int wake_fd = -1;
@@ -80,6 +105,9 @@ ClockStats stats;
 u32 *volatile lateness_buf;
 u32 lateness_cap;
 volatile u32 lateness_count;
+u32 *volatile proto_lateness_buf;
+u32 proto_lateness_cap;
+volatile u32 proto_lateness_count;
 
 // ---------------------------------------------------------------- private helpers
 
@@ -92,15 +120,99 @@ inline u32 proto_delay_to_ms(u32 delay)
 
 s64 ns_between(const timespec &a, const timespec &b)
 {
-    return (s64)(b.tv_sec - a.tv_sec) * 1000000000LL + (b.tv_nsec - a.tv_nsec);
+    return (s64)(b.tv_sec - a.tv_sec) * NSEC_PER_SEC + (b.tv_nsec - a.tv_nsec);
 }
 
-void add_ns(timespec &t, long ns)
+void add_ns(timespec &t, s64 ns)
 {
-    t.tv_nsec += ns;
-    while (t.tv_nsec >= 1000000000L) {
-        t.tv_nsec -= 1000000000L;
+    t.tv_sec += (time_t)(ns / NSEC_PER_SEC);
+    t.tv_nsec += (long)(ns % NSEC_PER_SEC);
+    if (t.tv_nsec >= NSEC_PER_SEC) {
+        t.tv_nsec -= NSEC_PER_SEC;
         t.tv_sec++;
+    }
+}
+
+// Nanoseconds of the clock: since program start, or the manual clock's time.
+s64 clock_ns()
+{
+    if (manual_clock)
+        return (s64)manual_ms * NSEC_PER_MSEC;
+    return ns_between(origin, now_monotonic());
+}
+
+// The host moment at which clock millisecond ms begins.
+timespec ms_instant(u32 ms)
+{
+    timespec t = origin;
+    add_ns(t, (s64)ms * NSEC_PER_MSEC);
+    return t;
+}
+
+void record_lateness(u32 *buf, u32 cap, volatile u32 &count, s64 late)
+{
+    if (!buf || count >= cap)
+        return;
+    buf[count] = late < 0 ? 0 : (late > 0xFFFFFFFFLL ? 0xFFFFFFFFu : (u32)late);
+    count = count + 1;
+}
+
+// The earliest deadline a tick would act on; false when nothing is armed.
+bool earliest_deadline(u32 &when)
+{
+    const u8 en = timer_enable;
+    bool any = false;
+    auto take = [&](u32 t) {
+        if (!any || t < when)
+            when = t;
+        any = true;
+    };
+    if ((en & PROTO_TIMER_BIT) && timer_callback)
+        take(msec_cbtime[LAST_PRIORITY]);
+    if (en & (1 << MEDIUM_PRIORITY))
+        take(msec_cbtime[MEDIUM_PRIORITY]);
+    if (en & (1 << LOW_PRIORITY))
+        take(msec_cbtime[LOW_PRIORITY]);
+    return any;
+}
+
+// Whether grid tick next_tick_ms runs at clock time now: on the 1 ms tick
+// whenever its millisecond has come; on the quiet clock only when a deadline
+// has come too. Otherwise every grid tick up to now would find nothing to do,
+// and the quiet clock passes over them.
+bool tick_due(s64 now)
+{
+    if ((s64)next_tick_ms * NSEC_PER_MSEC > now)
+        return false;
+    const u32 now_ms = (u32)(now / NSEC_PER_MSEC);
+    u32 first;
+    if (clock_kind.load(std::memory_order_relaxed) == CLOCK_TICK || (earliest_deadline(first) && first <= now_ms))
+        return true;
+    next_tick_ms = now_ms + 1;
+    return false;
+}
+
+// After a tick the grid moves on by one millisecond, so late ticks follow
+// each other at once until the grid has caught up; a grid that has fallen
+// more than RESYNC_NSEC behind starts afresh at the present.
+void tick_done(s64 now)
+{
+    next_tick_ms++;
+    if (now - (s64)next_tick_ms * NSEC_PER_MSEC > RESYNC_NSEC)
+        next_tick_ms = (u32)(now / NSEC_PER_MSEC);
+}
+
+// A deadline was armed at `when`: a quiet timer thread planning to sleep past
+// it must look again. Only lock-free calls, as the main context may run this
+// anywhere; a tick that re-arms needs no wake, its thread looks afterwards.
+void deadline_moved(u32 when)
+{
+    if (!thread_running)
+        return;
+    std::atomic_thread_fence(std::memory_order_seq_cst);
+    if ((u64)when < planned_wake.load()) {
+        deadline_seq.fetch_add(1);
+        syscall(SYS_futex, &deadline_seq, FUTEX_WAKE_PRIVATE, 1, nullptr, nullptr, 0);
     }
 }
 
@@ -126,52 +238,86 @@ void sleep_until(const timespec &when)
     }
 }
 
+// TimerProc: freeze the main thread, run grid tick next_tick_ms, release it.
+void run_tick()
+{
+    int expect = MAIN_IDLE;
+    bool idle = main_state.compare_exchange_strong(expect, MAIN_TICK);
+    if (!idle) {
+        pthread_kill(main_thread, tick_signal());
+        while (sem_wait(&main_parked) != 0) {
+        }
+    }
+    if (lateness_buf)
+        record_lateness(lateness_buf, lateness_cap, lateness_count, clock_ns() - (s64)next_tick_ms * NSEC_PER_MSEC);
+    ALARMhandler();
+    if (idle) {
+        bool wake = (priority_ready & wake_flags.load()) != 0;
+        main_state.store(MAIN_IDLE);
+        if (wake) {
+            wake_seq.fetch_add(1);
+            syscall(SYS_futex, &wake_seq, FUTEX_WAKE_PRIVATE, 1, nullptr, nullptr, 0);
+            if (fd_waiting.load()) {
+                const u64 one = 1;
+                ssize_t w = write(wake_fd, &one, sizeof(one));
+                (void)w;
+            }
+        }
+    } else {
+        sem_post(&main_resume);
+    }
+}
+
+// Sleeps until the next grid tick that may have work: the next millisecond
+// on the 1 ms tick; on the quiet clock the earliest armed deadline (not
+// before the next grid millisecond), or until a deadline moves before it.
+void wait_for_tick()
+{
+    stats.wakes++;
+    if (clock_kind.load(std::memory_order_relaxed) == CLOCK_TICK) {
+        sleep_until(ms_instant(next_tick_ms));
+        return;
+    }
+    // Announce the look before taking the deadlines: a main context that
+    // arms one meanwhile sees the announcement and bumps the word.
+    planned_wake.store(PLAN_LOOKING);
+    std::atomic_thread_fence(std::memory_order_seq_cst);
+    const u32 seq = deadline_seq.load();
+    u32 first;
+    const bool any = earliest_deadline(first);
+    const u32 wake = any && first > next_tick_ms ? first : next_tick_ms;
+    planned_wake.store(any ? (u64)wake : PLAN_NOTHING);
+    if (!stop_request.load()) {
+        if (any) {
+            s64 at_ns = (s64)wake * NSEC_PER_MSEC;
+            const bool proto_next = (timer_enable & PROTO_TIMER_BIT) && timer_callback &&
+                                    msec_cbtime[LAST_PRIORITY] <= wake;
+            if (proto_next && at_ns - clock_ns() > 2 * PROTO_PREWAKE_NSEC)
+                at_ns -= PROTO_PREWAKE_NSEC;
+            timespec at = origin;
+            add_ns(at, at_ns);
+            syscall(SYS_futex, &deadline_seq, FUTEX_WAIT_BITSET_PRIVATE, seq, &at, nullptr, FUTEX_BITSET_MATCH_ANY);
+        } else {
+            syscall(SYS_futex, &deadline_seq, FUTEX_WAIT_PRIVATE, seq, nullptr, nullptr, 0);
+        }
+    }
+    planned_wake.store(PLAN_BUSY);
+    // Woken by the clock: the grid ticks before the planned one had nothing to do.
+    if (any && clock_ns() >= (s64)wake * NSEC_PER_MSEC)
+        next_tick_ms = wake;
+}
+
 void *timer_proc(void *)
 {
     // Wake as close to each millisecond as the host allows.
     prctl(PR_SET_TIMERSLACK, 1UL, 0, 0, 0);
-    timespec next = now_monotonic();
-    add_ns(next, FIRST_TICK_MSEC * NSEC_PER_MSEC);
-    for (;;) {
-        sleep_until(next);
-        if (stop_request.load())
-            break;
-        // TimerProc: freeze the main thread, run the tick, release it.
-        int expect = MAIN_IDLE;
-        bool idle = main_state.compare_exchange_strong(expect, MAIN_TICK);
-        if (!idle) {
-            pthread_kill(main_thread, tick_signal());
-            while (sem_wait(&main_parked) != 0) {
-            }
-        }
-        timespec start = now_monotonic();
-        u32 *buf = lateness_buf;
-        if (buf && lateness_count < lateness_cap) {
-            s64 late = ns_between(next, start);
-            buf[lateness_count] = late < 0 ? 0 : (late > 0xFFFFFFFFLL ? 0xFFFFFFFFu : (u32)late);
-            lateness_count = lateness_count + 1;
-        }
-        ALARMhandler();
-        if (idle) {
-            bool wake = priority_ready != 0;
-            main_state.store(MAIN_IDLE);
-            if (wake) {
-                wake_seq.fetch_add(1);
-                syscall(SYS_futex, &wake_seq, FUTEX_WAKE_PRIVATE, 1, nullptr, nullptr, 0);
-                if (fd_waiting.load()) {
-                    const u64 one = 1;
-                    ssize_t w = write(wake_fd, &one, sizeof(one));
-                    (void)w;
-                }
-            }
+    while (!stop_request.load()) {
+        if (tick_due(clock_ns())) {
+            run_tick();
+            tick_done(clock_ns());
         } else {
-            sem_post(&main_resume);
+            wait_for_tick();
         }
-
-        // Ticks fall on a fixed 1 ms grid; after a long stall start afresh.
-        add_ns(next, NSEC_PER_MSEC);
-        if (ns_between(next, now_monotonic()) > RESYNC_MSEC * NSEC_PER_MSEC)
-            next = now_monotonic();
     }
     return nullptr;
 }
@@ -189,6 +335,10 @@ void start_thread()
     sa.sa_flags = SA_RESTART;
     sigemptyset(&sa.sa_mask);
     sigaction(tick_signal(), &sa, nullptr);
+
+    // The first tick: the first whole millisecond 100 ms from now.
+    next_tick_ms = (u32)((clock_ns() + FIRST_TICK_MSEC * NSEC_PER_MSEC + NSEC_PER_MSEC - 1) / NSEC_PER_MSEC);
+    planned_wake.store(PLAN_BUSY);
 
     // The timer thread itself never takes the tick signal.
     sigset_t block, old;
@@ -221,6 +371,7 @@ void leave_idle()
             break;
         sched_yield();
     }
+    wake_flags.store(ALL_FLAGS);
 }
 
 // Takes what the ticks counted on the event counter.
@@ -231,20 +382,82 @@ void drain_wake_fd()
     }
 }
 
+// Runs the manual clock's grid ticks that are due at its present time.
+void run_manual_ticks()
+{
+    while (tick_due(clock_ns())) {
+        ALARMhandler();
+        tick_done(clock_ns());
+    }
+}
+
 // Either clock from its start: no timer thread, no tick flags, no timers or
-// protocol callback, and no figures.
+// protocol callback, no figures, and the 1 ms tick.
 void reset_clock(bool manual)
 {
     CLOCK_Stop();
     manual_clock = manual;
     manual_ms = 0;
+    next_tick_ms = 1;
     in_tick = false;
+    clock_kind.store(CLOCK_TICK);
     priority_ready = 0;
     timer_enable = 0;
     timer_callback = nullptr;
     for (auto &t : msec_cbtime)
         t = 0;
     stats = ClockStats{};
+}
+
+// Lets the main thread stand idle until one of the flags is raised or max_ms
+// have passed (the real clock).
+void idle_wait(u8 flags, u32 max_ms)
+{
+    timespec end = now_monotonic();
+    add_ns(end, (s64)max_ms * NSEC_PER_MSEC);
+    wake_flags.store(flags);
+    main_state.store(MAIN_IDLE);
+    for (;;) {
+        u32 seq = wake_seq.load();
+        if (priority_ready & flags)
+            break;
+        s64 left = ns_between(now_monotonic(), end);
+        if (left <= 0)
+            break;
+        timespec rel = {(time_t)(left / NSEC_PER_SEC), (long)(left % NSEC_PER_SEC)};
+        syscall(SYS_futex, &wake_seq, FUTEX_WAIT_PRIVATE, seq, &rel, nullptr, 0);
+    }
+    leave_idle();
+}
+
+// As idle_wait, and input on fd also ends the wait.
+void idle_wait_fd(u8 flags, int fd, u32 max_ms)
+{
+    timespec end = now_monotonic();
+    add_ns(end, (s64)max_ms * NSEC_PER_MSEC);
+    drain_wake_fd();
+    wake_flags.store(flags);
+    main_state.store(MAIN_IDLE);
+    // Announce the wait before looking at the flags: a tick that raises one
+    // afterwards sees the announcement and bumps the counter.
+    fd_waiting.store(true);
+    for (;;) {
+        if (priority_ready & flags)
+            break;
+        s64 left = ns_between(now_monotonic(), end);
+        if (left <= 0)
+            break;
+        pollfd p[2] = {{fd, POLLIN, 0}, {wake_fd, POLLIN, 0}};
+        int r = poll(p, 2, (int)((left + NSEC_PER_MSEC - 1) / NSEC_PER_MSEC));
+        if (r < 0 && errno != EINTR)
+            break;
+        if (r > 0 && p[0].revents)
+            break;
+        if (r > 0 && p[1].revents)
+            drain_wake_fd();
+    }
+    fd_waiting.store(false);
+    leave_idle();
 }
 
 }  // namespace
@@ -269,8 +482,22 @@ void CLOCK_Stop(void)
     if (!thread_running)
         return;
     stop_request.store(true);
+    deadline_seq.fetch_add(1);
+    syscall(SYS_futex, &deadline_seq, FUTEX_WAKE_PRIVATE, 1, nullptr, nullptr, 0);
     pthread_join(timer_thread, nullptr);
     thread_running = false;
+}
+
+void CLOCK_SetKind(enum ClockKind kind)
+{
+    if (thread_running)
+        return;   // a running timer thread keeps its kind
+    clock_kind.store(kind);
+}
+
+enum ClockKind CLOCK_Kind(void)
+{
+    return (ClockKind)clock_kind.load();
 }
 
 u32 CLOCK_getms(void)
@@ -282,8 +509,10 @@ u32 CLOCK_getms(void)
 
 void CLOCK_SetMsecCallback(int cb, u32 msec)
 {
-    msec_cbtime[cb] = CLOCK_getms() + msec;
+    const u32 when = CLOCK_getms() + msec;
+    msec_cbtime[cb] = when;
     __atomic_fetch_or(&timer_enable, (u8)(1 << cb), __ATOMIC_SEQ_CST);
+    deadline_moved(when);
 }
 
 void CLOCK_ClearMsecCallback(int cb)
@@ -294,12 +523,15 @@ void CLOCK_ClearMsecCallback(int cb)
 void CLOCK_StartTimer(unsigned us, u16 (*cb)(void))
 {
     timer_callback = cb;
-    msec_cbtime[LAST_PRIORITY] = CLOCK_getms() + proto_delay_to_ms(us);
+    const u32 when = CLOCK_getms() + proto_delay_to_ms(us);
+    msec_cbtime[LAST_PRIORITY] = when;
     __atomic_fetch_or(&timer_enable, PROTO_TIMER_BIT, __ATOMIC_SEQ_CST);
+    deadline_moved(when);
 }
 
 void CLOCK_StopTimer(void)
 {
+    // Only ever moves the next deadline later: the timer thread needs no wake.
     __atomic_fetch_and(&timer_enable, (u8)~PROTO_TIMER_BIT, __ATOMIC_SEQ_CST);
 }
 
@@ -318,6 +550,9 @@ void ALARMhandler(void)
     u16 (*cb)(void) = timer_callback;
     if (cb && (timer_enable & PROTO_TIMER_BIT) && now >= msec_cbtime[LAST_PRIORITY]) {
         stats.proto_calls++;
+        if (proto_lateness_buf && !manual_clock)
+            record_lateness(proto_lateness_buf, proto_lateness_cap, proto_lateness_count,
+                            clock_ns() - (s64)msec_cbtime[LAST_PRIORITY] * NSEC_PER_MSEC);
         u16 delay = cb();
         if (delay)
             msec_cbtime[LAST_PRIORITY] = msec_cbtime[LAST_PRIORITY] + proto_delay_to_ms(delay);
@@ -358,8 +593,16 @@ void CLOCK_AdvanceMs(u32 ms)
         return;
     for (u32 i = 0; i < ms; i++) {
         manual_ms++;
-        ALARMhandler();
+        run_manual_ticks();
     }
+}
+
+void CLOCK_StallMs(u32 ms)
+{
+    if (!manual_clock || in_tick)
+        return;
+    manual_ms += ms;
+    run_manual_ticks();
 }
 
 void CLOCK_Spin(void)
@@ -369,31 +612,24 @@ void CLOCK_Spin(void)
         return;
     }
     timespec t = now_monotonic();
-    add_ns(t, 100000L);
+    add_ns(t, 100000);
     sleep_until(t);
 }
 
 void CLOCK_SleepUntilReady(u32 max_ms)
 {
+    CLOCK_SleepUntilFlags(ALL_FLAGS, max_ms);
+}
+
+void CLOCK_SleepUntilFlags(u8 flags, u32 max_ms)
+{
     if (manual_clock) {
+        // Any flag ends the wait: manual runs keep every pass they had.
         for (u32 i = 0; i < max_ms && !priority_ready; i++)
             CLOCK_AdvanceMs(1);
         return;
     }
-    timespec end = now_monotonic();
-    add_ns(end, (long)max_ms * NSEC_PER_MSEC);
-    main_state.store(MAIN_IDLE);
-    for (;;) {
-        u32 seq = wake_seq.load();
-        if (priority_ready)
-            break;
-        s64 left = ns_between(now_monotonic(), end);
-        if (left <= 0)
-            break;
-        timespec rel = {(time_t)(left / 1000000000LL), (long)(left % 1000000000LL)};
-        syscall(SYS_futex, &wake_seq, FUTEX_WAIT_PRIVATE, seq, &rel, nullptr, 0);
-    }
-    leave_idle();
+    idle_wait(flags, max_ms);
 }
 
 void CLOCK_WaitFd(int fd, u32 max_ms)
@@ -403,9 +639,10 @@ void CLOCK_WaitFd(int fd, u32 max_ms)
         return;
     }
     // Idle while the host waits: ticks run without interrupting the main
-    // thread, and they do not end the wait either.
+    // thread, and they do not end the wait either (nor call to wake it).
     timespec end = now_monotonic();
-    add_ns(end, (long)max_ms * NSEC_PER_MSEC);
+    add_ns(end, (s64)max_ms * NSEC_PER_MSEC);
+    wake_flags.store(0);
     main_state.store(MAIN_IDLE);
     for (;;) {
         s64 left = ns_between(now_monotonic(), end);
@@ -421,34 +658,16 @@ void CLOCK_WaitFd(int fd, u32 max_ms)
 
 void CLOCK_SleepUntilReadyOrFd(int fd, u32 max_ms)
 {
+    CLOCK_SleepUntilFlagsOrFd(ALL_FLAGS, fd, max_ms);
+}
+
+void CLOCK_SleepUntilFlagsOrFd(u8 flags, int fd, u32 max_ms)
+{
     if (manual_clock || wake_fd < 0) {
-        CLOCK_SleepUntilReady(max_ms);
+        CLOCK_SleepUntilFlags(flags, max_ms);
         return;
     }
-    timespec end = now_monotonic();
-    add_ns(end, (long)max_ms * NSEC_PER_MSEC);
-    drain_wake_fd();
-    main_state.store(MAIN_IDLE);
-    // Announce the wait before looking at the flags: a tick that raises one
-    // afterwards sees the announcement and bumps the counter.
-    fd_waiting.store(true);
-    for (;;) {
-        if (priority_ready)
-            break;
-        s64 left = ns_between(now_monotonic(), end);
-        if (left <= 0)
-            break;
-        pollfd p[2] = {{fd, POLLIN, 0}, {wake_fd, POLLIN, 0}};
-        int r = poll(p, 2, (int)((left + NSEC_PER_MSEC - 1) / NSEC_PER_MSEC));
-        if (r < 0 && errno != EINTR)
-            break;
-        if (r > 0 && p[0].revents)
-            break;
-        if (r > 0 && p[1].revents)
-            drain_wake_fd();
-    }
-    fd_waiting.store(false);
-    leave_idle();
+    idle_wait_fd(flags, fd, max_ms);
 }
 
 struct ClockStats CLOCK_GetStats(void)
@@ -469,4 +688,19 @@ void CLOCK_SetLatenessLog(u32 *buf, u32 cap)
 u32 CLOCK_LatenessCount(void)
 {
     return lateness_count;
+}
+
+void CLOCK_SetProtoLatenessLog(u32 *buf, u32 cap)
+{
+    proto_lateness_buf = nullptr;
+    if (!buf)
+        return;
+    proto_lateness_count = 0;
+    proto_lateness_cap = cap;
+    proto_lateness_buf = buf;
+}
+
+u32 CLOCK_ProtoLatenessCount(void)
+{
+    return proto_lateness_count;
 }
