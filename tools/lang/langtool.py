@@ -6,6 +6,7 @@
   langtool.py check FILE...         check translation files: missing texts, texts that are not
                                     built in, bad lines, format characters that differ; exit 1
                                     when anything is listed
+  langtool.py check-dir DIR         check every "lang*" file of DIR (none there is an error)
 
 The built-in texts are the string literals the sources hand to _tr( or _tr_noop( (adjacent
 literals joined, as the compiler does). The file format is described in the README
@@ -207,6 +208,13 @@ def main(argv):
     if len(argv) == 3 and argv[1] == 'template':
         write_template(argv[2])
         return 0
+    if len(argv) == 3 and argv[1] == 'check-dir':
+        files = sorted(os.path.join(argv[2], f) for f in os.listdir(argv[2])
+                       if f.lower().startswith('lang')) if os.path.isdir(argv[2]) else []
+        if not files:
+            print('%s: no translation files' % argv[2])
+            return 1
+        return check(files)
     if len(argv) >= 3 and argv[1] == 'check':
         return check(argv[2:])
     print(__doc__, file=sys.stderr)
