@@ -11,6 +11,8 @@
 //
 //   textfit [FILESYSTEM_DIR]     (default: the repository's filesystem/)
 //
+// Texts that do not fit in English either (a user's long channel name) are
+// printed as notes and do not count.
 // Prints one line per problem, "<language>: <page>: <what> \"<text>\" needs N px,
 // has M px", and exits 1 when it printed any; 0 when everything fits.
 #include <unistd.h>
@@ -61,15 +63,29 @@ const char *const SELECTOR_TEXTS[] = {
     "Mode %d", "%2dmn", "Fahren", "Celsius", "Foot", "Meter",
 };
 
-struct Problem {
-    std::string text;
-    bool operator<(const Problem &o) const { return text < o.text; }
+// Texts a page shows only in another state, with the style and room of the place they appear in.
+struct Placed {
+    const char *text;
+    int style;          // index into Display.font
+    int room;           // pixels
+};
+const Placed STATE_TEXTS[] = {
+    {"Stop test", BUTTON_FONT, 96 - 4},      {"Start test", BUTTON_FONT, 96 - 4},
+    {"Re-Init", BUTTON_FONT, 64 - 4},        {"Bind", BUTTON_FONT, 64 - 4},
+    {"Trim", BUTTON_FONT, 96 - 4},           {"No Trim", BUTTON_FONT, 96 - 4},
+    {"Low-Rate", BUTTON_FONT, 96 - 4},       {"Mid-Rate", BUTTON_FONT, 96 - 4},
+    {"Touch to Unlock", NARROW_FONT, 320},   {"Touch to Lock", NARROW_FONT, 320},
+    {"Trainer Cfg (Channel)", TITLE_FONT, 220}, {"Trainer Cfg (Stick)", TITLE_FONT, 220},
+    {"PPMIn Cfg (Extend)", TITLE_FONT, 220}, {"Helicopter", TITLE_FONT, 220}, {"Airplane", TITLE_FONT, 220},
 };
 
 std::set<std::string> problems;
+std::set<std::string> english_problems;   // "<page>: <what> <text>" seen with the built-in texts
 int objects_checked;
 int pages_checked;
+std::set<std::string> notes;
 std::string language;
+bool english;
 std::string where;
 
 void report(const char *what, const char *text, int need, int room)
@@ -77,10 +93,17 @@ void report(const char *what, const char *text, int need, int room)
     std::string t;
     for (const char *p = text; *p; p++)
         t += *p == '\n' ? std::string("\\n") : std::string(1, *p);
+    // What does not fit in English as well is no fault of a translation (user names, for one):
+    // listed as a note, not counted.
+    const std::string key = where + ": " + what + " " + t;
+    if (english)
+        english_problems.insert(key);
+    else if (english_problems.count(key))
+        return;
     char line[1024];
     snprintf(line, sizeof(line), "%s: %s: %s \"%s\" needs %d px, has %d px", language.c_str(), where.c_str(), what,
              t.c_str(), need, room);
-    problems.insert(line);
+    (english ? notes : problems).insert(line);
 }
 
 // Width and height of text in font, as the screen draws it.
@@ -208,6 +231,11 @@ void visit_pages()
         {PAGEID_MODEL, 0, "model setup"},
         {PAGEID_MIXER, 0, "mixer"},
         {PAGEID_MIXTEMPL, 0, "mixer template editor"},
+        {PAGEID_MIXTEMPL, 1, "mixer template editor"},
+        {PAGEID_MIXTEMPL, 2, "mixer template editor"},
+        {PAGEID_MIXTEMPL, 3, "mixer template editor"},
+        {PAGEID_MIXTEMPL, 5, "mixer template editor"},
+        {PAGEID_EDITCURVE, 0, "curve editor"},
         {PAGEID_EDITLIMIT, 0, "output stage"},
         {PAGEID_TIMER, 0, "timers"},
         {PAGEID_SETTIMER, 0, "permanent timer"},
@@ -269,6 +297,9 @@ void check_selector_texts()
     where = "selector values";
     for (const char *t : SELECTOR_TEXTS)
         check_width("selector value", Display.font[TEXTSEL_FONT].font, _tr(t), SELECTOR_W - 2 * ARROW_W);
+    where = "other states";
+    for (const Placed &p : STATE_TEXTS)
+        check_width("text", Display.font[p.style].font, _tr(p.text), p.room);
 }
 
 int language_count()
@@ -315,14 +346,21 @@ int main(int argc, char **argv)
             CLOCK_AdvanceMs(1);
     }
     const int n = language_count();
-    for (int idx = 0; idx <= n; idx++) {
-        CONFIG_ReadLang((u32)idx);
-        language = CONFIG_LanguageName();
-        visit_pages();
-        visit_dialogs();
-        check_selector_texts();
+    // The first model, then the shipped helicopter (swash and cyclic pages).
+    for (u8 model : {CONFIG_GetCurrentModel(), (u8)3}) {
+        CONFIG_ReadModel(model);
+        for (int idx = 0; idx <= n; idx++) {
+            CONFIG_ReadLang((u32)idx);
+            language = CONFIG_LanguageName();
+            english = idx == 0;
+            visit_pages();
+            visit_dialogs();
+            check_selector_texts();
+        }
     }
     CONFIG_ReadLang(0);
+    for (const std::string &p : notes)
+        printf("note, not a translation: %s\n", p.c_str());
     for (const std::string &p : problems)
         printf("%s\n", p.c_str());
     printf("textfit: %d languages, %d pages, %d objects checked; %zu texts do not fit\n", n + 1, pages_checked,
