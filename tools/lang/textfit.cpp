@@ -5,7 +5,8 @@
 // the dialogs, and measures each object's text with the font the object draws
 // it in against the room the object gives it: a label its box (a label sized
 // to its text must stay on the screen), a button its face, a selector the
-// field between its arrows, a dialog its title bar and its body. The texts a
+// field between its arrows (a label sized to its text the room up to the next
+// object on its row), a dialog its title bar and its body. The texts a
 // selector cycles through are measured too, against the narrowest selector
 // that shows them.
 //
@@ -125,6 +126,28 @@ void check_width(const char *what, u8 font, const char *text, int room)
         report(what, text, w - 1, room);
 }
 
+std::vector<guiBox> boxes;     // of the objects on the screen being checked
+
+void collect_box(guiObject_t *obj, void *)
+{
+    const char *kind = GUI_ObjectKind(obj);
+    if (strcmp(kind, "scrollable") && strcmp(kind, "dialog"))
+        boxes.push_back(GUI_ObjectArea(obj));
+}
+
+// The room of a label sized to its text: up to the first object to its right
+// on its row, or the screen's edge.
+int room_right_of(const guiBox &b, int height)
+{
+    int right = LCD_WIDTH;
+    for (const guiBox &o : boxes) {
+        const bool same_row = o.y < b.y + height && b.y < o.y + o.height;
+        if (same_row && o.x > b.x && o.x < right)
+            right = o.x;
+    }
+    return right - b.x;
+}
+
 void check_object(guiObject_t *obj, void *)
 {
     objects_checked++;
@@ -134,10 +157,13 @@ void check_object(guiObject_t *obj, void *)
     const struct guiBox b = GUI_ObjectArea(obj);
     if (!strcmp(kind, "label")) {
         const guiLabel_t *l = (const guiLabel_t *)obj;
-        if (b.width)
+        if (b.width) {
             check_width("label", l->desc.font, text, b.width);
-        else
-            check_width("label", l->desc.font, text, LCD_WIDTH - b.x);
+        } else if (text[0]) {
+            u16 w, h;
+            measure(l->desc.font, text, &w, &h);
+            check_width("label", l->desc.font, text, room_right_of(b, h) - 1);
+        }
         if (b.height && text[0]) {
             u16 w, h;
             measure(l->desc.font, text, &w, &h);
@@ -176,6 +202,8 @@ void check_screen(const char *name)
 {
     where = name;
     GUI_RefreshScreen();
+    boxes.clear();
+    GUI_WalkObjects(collect_box, nullptr);
     GUI_WalkObjects(check_object, nullptr);
 }
 
