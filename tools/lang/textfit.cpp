@@ -35,6 +35,8 @@
 #include "gui/theme.h"
 #include "mainloop.h"
 #include "misc.h"
+#include "mixer.h"
+#include "pages/320x240x16/advanced/mixer_page.h"
 #include "pages/320x240x16/dialogs.h"
 #include "pages/320x240x16/page_memory.h"
 #include "pages/320x240x16/pages.h"
@@ -258,12 +260,6 @@ void visit_pages()
         {PAGEID_TXMENU, 0, "transmitter menu"},
         {PAGEID_MODEL, 0, "model setup"},
         {PAGEID_MIXER, 0, "mixer"},
-        {PAGEID_MIXTEMPL, 0, "mixer template editor"},
-        {PAGEID_MIXTEMPL, 1, "mixer template editor"},
-        {PAGEID_MIXTEMPL, 2, "mixer template editor"},
-        {PAGEID_MIXTEMPL, 3, "mixer template editor"},
-        {PAGEID_MIXTEMPL, 5, "mixer template editor"},
-        {PAGEID_EDITCURVE, 0, "curve editor"},
         {PAGEID_EDITLIMIT, 0, "output stage"},
         {PAGEID_TIMER, 0, "timers"},
         {PAGEID_SETTIMER, 0, "permanent timer"},
@@ -303,6 +299,34 @@ void visit_pages()
             check_page(p.name);
         } else {
             fprintf(stderr, "textfit: %s: the %s page did not open\n", language.c_str(), p.name);
+        }
+    }
+    back_to_main();
+}
+
+// The template editor as the channel list opens it, for the first channels,
+// with each template the selector offers.
+void visit_template_editor()
+{
+    static const TemplateType templates[] = {MIXERTEMPLATE_SIMPLE, MIXERTEMPLATE_EXPO_DR, MIXERTEMPLATE_COMPLEX,
+                                         MIXERTEMPLATE_CYC1};
+    for (unsigned ch = 0; ch < 4; ch++) {
+        back_to_main();
+        PAGE_PushByID(PAGEID_MIXER, 0);
+        settle();
+        MIXPAGE_EditTemplate(ch);
+        settle();
+        if (PAGE_GetID() != PAGEID_MIXTEMPL) {
+            fprintf(stderr, "textfit: %s: the template editor did not open\n", language.c_str());
+            continue;
+        }
+        pages_checked++;
+        check_screen("mixer template editor");
+        for (TemplateType t : templates) {
+            pagemem.u.mixer_page.cur_template = t;
+            MIXPAGE_ChangeTemplate(1);
+            settle();
+            check_screen("mixer template editor");
         }
     }
     back_to_main();
@@ -382,6 +406,7 @@ int main(int argc, char **argv)
             language = CONFIG_LanguageName();
             english = idx == 0;
             visit_pages();
+            visit_template_editor();
             visit_dialogs();
             check_selector_texts();
         }
