@@ -150,6 +150,23 @@ int room_right_of(const guiBox &b, int height)
     return right - b.x;
 }
 
+constexpr int DIALOG_TITLE_H = 24;
+constexpr int DIALOG_BUTTON_H = 24;
+constexpr int DIALOG_MARGIN = 10;
+
+// A dialog's text: inside its frame with the margin it starts at, and above its buttons.
+void check_dialog_body(const char *body, const guiBox &b)
+{
+    u16 w, h;
+    measure(Display.font[DIALOGBODY_FONT].font, body, &w, &h);
+    const int room_w = b.width - 2 * DIALOG_MARGIN;
+    const int room_h = b.height - DIALOG_TITLE_H - DIALOG_BUTTON_H - 4;
+    if ((int)w - 1 > room_w)
+        report("dialog body", body, w - 1, room_w);
+    if ((int)h > room_h)
+        report("dialog body height", body, h, room_h);
+}
+
 void check_object(guiObject_t *obj, void *)
 {
     objects_checked++;
@@ -180,13 +197,8 @@ void check_object(guiObject_t *obj, void *)
         const guiDialog_t *d = (const guiDialog_t *)obj;
         check_width("dialog title", Display.font[DIALOGTITLE_FONT].font, text, b.width - 20);
         const char *body = d->string_cb ? d->string_cb(obj, d->cbData) : (const char *)d->cbData;
-        if (body && *body) {
-            u16 w, h;
-            measure(Display.font[DIALOGBODY_FONT].font, body, &w, &h);
-            const int room_w = b.x + b.width - 1 - d->txtbox.x;
-            if ((int)w - 1 > room_w)
-                report("dialog body", body, w - 1, room_w);
-        }
+        if (body && *body)
+            check_dialog_body(body, b);
     }
 }
 
@@ -332,8 +344,30 @@ void visit_template_editor()
     back_to_main();
 }
 
+// The dialogs a test cannot easily bring up, composed as the dialog module
+// composes them, in the dialog module's box (300 x 188).
+void check_composed_dialogs()
+{
+    const guiBox box = {10, 42, 300, 188};
+    char text[400];
+    where = "binding dialog";
+    snprintf(text, sizeof(text), "%s", _tr("Binding is in progress...\nMake sure model is on!\n\nPressing OK will NOT "
+                                           "cancel binding procedure\nbut will allow full control of Tx."));
+    size_t n = strlen(text);
+    tfp_snprintf(text + n, (u32)(sizeof(text) - n), _tr("\n\nBinding will end in %d seconds..."), 12);
+    check_dialog_body(text, box);
+    where = "safety dialog";
+    text[0] = '\0';
+    for (int i = 0; i < 5; i++) {
+        n = strlen(text);
+        tfp_snprintf(text + n, (u32)(sizeof(text) - n), _tr("%s is %d%%, safe value = %d%%\n"), "AUX4", -100, -100);
+    }
+    check_dialog_body(text, box);
+}
+
 void visit_dialogs()
 {
+    check_composed_dialogs();
     PAGE_ShowLowBattDialog();
     settle();
     check_screen("low battery dialog");
