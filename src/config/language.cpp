@@ -18,9 +18,9 @@
 // ---------------------------------------------------------------- constants
 namespace {
 constexpr const char *LANG_DIR = "language";
-constexpr size_t POOL_SIZE = 40 * 1024;        // English and translated texts of one language
-constexpr unsigned MAX_ENTRIES = 1024;         // translated texts of one language
-constexpr unsigned HASH_SLOTS = 2048;          // power of two, twice MAX_ENTRIES
+constexpr size_t POOL_SIZE = 16 * 1024;        // English and translated texts of one language (about 6 KB now)
+constexpr unsigned MAX_ENTRIES = 768;          // translated texts of one language (about 250 now)
+constexpr unsigned HASH_SLOTS = 2048;          // power of two, at least twice MAX_ENTRIES
 constexpr u16 NO_ENTRY = 0xFFFF;
 constexpr size_t LINE_LEN = 512;               // longest line of a translation file
 constexpr size_t NAME_LEN = 40;                // longest language name kept

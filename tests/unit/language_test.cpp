@@ -228,3 +228,22 @@ TEST_F(Language, GermanAndCzechPagesLookAsDrawn)
         run(100);
     }
 }
+
+// A file larger than the table: what fits is kept, the rest is named and left in English.
+TEST_F(Language, AFileTooLargeForTheTableKeepsWhatFitsAndNamesTheRest)
+{
+    std::string file = "Gross\n:Model menu\n=Modellmenue\n";
+    for (int i = 0; i < 300; i++) {
+        const std::string n = std::to_string(i);
+        file += ":" + std::string(60, 'e') + n + "\n=" + std::string(60, 't') + n + "\n";
+    }
+    start_with(file);
+    const std::string console = load_first();
+    EXPECT_NE(console.find("language/langtest.txt: line "), std::string::npos);
+    EXPECT_NE(console.find(": too much text\n"), std::string::npos);
+    EXPECT_STREQ(_tr("Model menu"), "Modellmenue");
+    EXPECT_STREQ(_tr((std::string(60, 'e') + "0").c_str()), (std::string(60, 't') + "0").c_str());
+    const std::string last = std::string(60, 'e') + "299";
+    EXPECT_STREQ(_tr(last.c_str()), last.c_str()) << "past the table's end: English";
+    EXPECT_LT(CONFIG_LanguageMemory(), 64u * 1024u);
+}
