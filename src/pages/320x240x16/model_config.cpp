@@ -167,7 +167,7 @@ const char *option_cb(guiObject_t *obj, int dir, void *data)
             PROTOCOL_SetOptions();
     }
     const int shown = value < 0 ? 0 : (value >= n ? n - 1 : value);
-    return group[1 + shown];
+    return _tr(group[1 + shown]);
 }
 
 // ---- Trainer
@@ -286,7 +286,8 @@ void PAGE_ModelProtoInit(int page)
     for (int i = 0; i < NUM_PROTO_OPTS && *opts; i++) {
         option_group[i] = opts;
         const u16 y = (u16)(OPTION_Y + OPTION_SPACING * i);
-        add_row(i, LABEL_X, y, CONTROL_X, y, opts[0], option_cb, nullptr, (void *)(uintptr_t)i);
+        // The protocol's own words translate where they are built-in texts ("Telemetry", "On", ...).
+        add_row(i, LABEL_X, y, CONTROL_X, y, _tr(opts[0]), option_cb, nullptr, (void *)(uintptr_t)i);
         opts += 1 + count_values(opts) + 1;
     }
 }
