@@ -80,6 +80,10 @@ const Placed STATE_TEXTS[] = {
     {"Touch to Unlock", NARROW_FONT, 320},   {"Touch to Lock", NARROW_FONT, 320},
     {"Trainer Cfg (Channel)", TITLE_FONT, 220}, {"Trainer Cfg (Stick)", TITLE_FONT, 220},
     {"PPMIn Cfg (Extend)", TITLE_FONT, 220}, {"Helicopter", TITLE_FONT, 220}, {"Airplane", TITLE_FONT, 220},
+    // The calibration page (its own event loop) shows these at x = 1.
+    {"Center all \nsticks and knobs\nthen press ENT", NARROW_FONT, 318},
+    {"Move sticks and knobs\nto max & min positions\nthen press ENT", NARROW_FONT, 318},
+    {"Calibration done.\n \nPress ENT.", NARROW_FONT, 318},
 };
 
 std::set<std::string> problems;
