@@ -2,13 +2,14 @@
 // the order of operations the curve editor's graphs also show.
 #include "curves.h"
 
+#include "config/language.h"
 #include "misc.h"
 #include "integer_only.h"
 
 // ---------------------------------------------------------------- constants
 static const char *const curve_names[] = {
-    "1-to-1", "Fixed", "Min/Max", "Zero/Max", "> 0", "< 0", "ABSVAL", "EXPO %d",
-    "Deadband", "3 Point", "5 Point", "7 Point", "9 Point", "11 Point", "13 Point",
+    _tr_noop("1-to-1"), _tr_noop("Fixed"), _tr_noop("Min/Max"), _tr_noop("Zero/Max"), _tr_noop("> 0"), _tr_noop("< 0"), _tr_noop("ABSVAL"), _tr_noop("EXPO %d"),
+    _tr_noop("Deadband"), _tr_noop("3 Point"), _tr_noop("5 Point"), _tr_noop("7 Point"), _tr_noop("9 Point"), _tr_noop("11 Point"), _tr_noop("13 Point"),
 };
 static_assert(array_size(curve_names) == CURVE_13POINT + 1);
 
@@ -181,10 +182,10 @@ const char *CURVE_GetName(char *str, const struct Curve *curve)
 {
     const unsigned type = CURVE_TYPE(curve);
     if (type == CURVE_EXPO) {
-        tfp_sprintf(str, "EXPO %d", curve->points[0]);
+        tfp_sprintf(str, _tr(curve_names[CURVE_EXPO]), curve->points[0]);
         return str;
     }
-    return type < array_size(curve_names) ? curve_names[type] : "Unknown";
+    return type < array_size(curve_names) ? _tr(curve_names[type]) : _tr("Unknown");
 }
 
 u8 CURVE_NumPoints(const struct Curve *curve)

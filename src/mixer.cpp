@@ -3,6 +3,7 @@
 // the maintenance of the mixer table. Integers only, in the stated order of
 // operations: pilots compare these numbers with other radios.
 #include "mixer.h"
+#include "config/language.h"
 #include "mixer_private.h"
 
 #include <cstring>
@@ -24,7 +25,7 @@
 #define TRIM_CENTRE_HZ 3951
 
 static const char *const template_names[] = {
-    "None", "Simple", "Expo&DR", "Complex", "Cyclic1", "Cyclic2", "Cyclic3",
+    _tr_noop("None"), _tr_noop("Simple"), _tr_noop("Expo&DR"), _tr_noop("Complex"), _tr_noop("Cyclic1"), _tr_noop("Cyclic2"), _tr_noop("Cyclic3"),
 };
 static const char *const swash_names[] = {"None", "120", "120X", "140", "90"};
 static_assert(array_size(template_names) == MIXERTEMPLATE_CYC3 + 1);
@@ -606,7 +607,7 @@ struct Trim *MIXER_GetAllTrims(void) { return Model.trims; }
 
 const char *MIXER_TemplateName(unsigned tmpl)
 {
-    return tmpl < array_size(template_names) ? template_names[tmpl] : "Unknown";
+    return tmpl < array_size(template_names) ? _tr(template_names[tmpl]) : _tr("Unknown");
 }
 
 const char *MIXER_SwashType(unsigned type) { return type < array_size(swash_names) ? swash_names[type] : ""; }

@@ -5,13 +5,15 @@
 #include <cstring>
 #include <strings.h>
 
+#include "config/language.h"
 #include "inputs.h"
 #include "misc.h"
 
 // ---------------------------------------------------------------- constants
 const char *const MODEL_TYPE_VAL[3] = {"heli", "plane", "multi"};
 const char *const RADIO_TX_POWER_VAL[TXPOWER_LAST] = {"100uW", "300uW", "1mW", "3mW", "10mW", "30mW", "100mW", "150mW"};
-const char *const TIMER_TYPE_VAL[TIMER_LAST] = {"stopwatch", "stop-prop", "countdown", "cntdn-prop", "permanent"};
+const char *const TIMER_TYPE_VAL[TIMER_LAST] = {_tr_noop("stopwatch"), _tr_noop("stop-prop"), _tr_noop("countdown"),
+                                               _tr_noop("cntdn-prop"), _tr_noop("permanent")};
 
 namespace model_ini {
 

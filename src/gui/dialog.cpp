@@ -4,6 +4,7 @@
 
 #include "gui/dialog.h"
 
+#include "config/language.h"
 #include "gui/gui_private.h"
 
 #define TITLE_HEIGHT 24
@@ -16,14 +17,14 @@ static const char *dlgbut_strok_cb(guiObject_t *obj, const void *data)
 {
     (void)obj;
     (void)data;
-    return "Ok";
+    return _tr("Ok");
 }
 
 static const char *dlgbut_strcancel_cb(guiObject_t *obj, const void *data)
 {
     (void)obj;
     (void)data;
-    return "Cancel";
+    return _tr("Cancel");
 }
 
 static void dlgbut_pressok_cb(guiObject_t *obj, const void *data)

@@ -5,6 +5,7 @@
 
 #include "gui/keyboard.h"
 
+#include "config/language.h"
 #include "gui/gui_private.h"
 #include "misc.h"
 
@@ -109,9 +110,9 @@ static const char *key_label(const guiKeyboard_t *kb, char key, char *buf)
     switch (key) {
     case KEY_SPECIAL: return ".?123";
     case KEY_ALPHA: return "ABC";
-    case KEY_DONE: return "DONE";
-    case KEY_DEL: return "DEL";
-    case KEY_CAPS: return "CAPS";
+    case KEY_DONE: return _tr("DONE");
+    case KEY_DEL: return _tr("DEL");
+    case KEY_CAPS: return _tr("CAPS");
     case KEY_SPACE: return "";
     default: break;
     }

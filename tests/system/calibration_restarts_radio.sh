@@ -9,12 +9,14 @@
 
 PERIOD=2400000     # DEVO's packet period in radio-log units (clock ms x 1000)
 
-# The way to the calibration page: main menu, transmitter menu, settings, "Calibrate".
+# The way to the calibration page: main menu, transmitter menu, settings, past the
+# language row to "Calibrate".
 TO_CALIBRATION='wait 6000
 key Return
 key Down
 key Return
 key Return
+key Down
 key Down
 key Down
 key Return

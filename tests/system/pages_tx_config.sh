@@ -41,6 +41,7 @@ key Right
 key Down
 key Down
 key Down
+key Down
 key Right
 key Right
 objects
@@ -56,6 +57,7 @@ grep -q '^object: textselect 122 78 96 16 selected " 8.10V"$' "$WORK/settings/ou
 #    The emulated inputs read -10000..10000; a reading below 0 is kept as 0.
 run calibrate <<S
 $TO_SETTINGS
+key Down
 key Down
 key Down
 key Return
@@ -87,6 +89,7 @@ run cut <<S
 $TO_SETTINGS
 key Down
 key Right
+key Down
 key Down
 key Return
 key Return

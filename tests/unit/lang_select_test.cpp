@@ -19,6 +19,11 @@ namespace {
 
 class LangSelect : public PageTest {
 protected:
+    // The shipped languages are taken away, so that each test sees only its own files.
+    void remove_shipped_languages()
+    {
+        ASSERT_EQ(system(("rm -rf '" + dir + "/filesystem/at9/language'").c_str()), 0);
+    }
     void make_folder() { ASSERT_EQ(mkdir((dir + "/filesystem/at9/language").c_str(), 0755), 0); }
     void open()
     {
@@ -54,6 +59,7 @@ protected:
 
 TEST_F(LangSelect, WithoutALanguageFolderOnlyEnglishAndSevenEmptyRows)
 {
+    remove_shipped_languages();
     start_quiet();
     open();
     EXPECT_EQ(page_line(), "page: 26 \"Select Language\" stack 0 1 26");
@@ -80,6 +86,7 @@ TEST_F(LangSelect, NamesComeFromTheFirstLineOfEachLangFile)
         {"lang.yy", "\n", "Unknown"},
         {"lang.zz", "", "Unknown"},
     };
+    remove_shipped_languages();
     start_quiet();
     make_folder();
     for (const auto &f : files)
@@ -100,6 +107,7 @@ TEST_F(LangSelect, NamesComeFromTheFirstLineOfEachLangFile)
 
 TEST_F(LangSelect, TheCurrentLanguageIsSelectedAndReleasingARowGoesBack)
 {
+    remove_shipped_languages();
     start_quiet();
     make_folder();
     write_file("language/lang1.txt", "One\n");
@@ -132,6 +140,7 @@ TEST_F(LangSelect, TheCurrentLanguageIsSelectedAndReleasingARowGoesBack)
 
 TEST_F(LangSelect, LooksAsThePilotExpectsWithTwoLanguages)
 {
+    remove_shipped_languages();
     start_quiet();
     make_folder();
     write_file("language/lang_b.txt", "\xEF\xBB\xBF" "Espanol\n");

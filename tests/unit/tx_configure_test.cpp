@@ -27,6 +27,7 @@ namespace {
 // The value selectors of the settings in focus order.
 enum Row {
     STICK_MODE = 1,
+    LANGUAGE,
     CALIBRATE,
     POWER_ON_ALARM,
     BATTERY_ALARM,
@@ -84,7 +85,7 @@ TEST_F(TxConfig, ThreeScreensShowEveryRowWithItsValue)
 {
     open();
     EXPECT_EQ(page_line(), "page: 14 \"Transmitter config\" stack 0 14");
-    EXPECT_EQ(texts("label"), (std::vector<std::string>{"Transmitter config", "Generic settings", "Stick mode", "Sticks"}));
+    EXPECT_EQ(texts("label"), (std::vector<std::string>{"Transmitter config", "Generic settings", "Stick mode", "Language", "Sticks"}));
     EXPECT_EQ(texts("textselect"), (std::vector<std::string>{"Mode 2"}));
     ScreenObject calibrate = find_object("button", "Calibrate");
     EXPECT_EQ(calibrate.x, 122);

@@ -12,8 +12,9 @@ shipped="$here/../../filesystem/at9/media"
 misc=/usr/share/fonts/X11/misc
 dejavu=/usr/share/fonts/truetype/dejavu
 
-# Printable ASCII, Latin-1, arrows, bullet, ellipsis and the up/down triangles.
-ranges=0x20-0x7e,0xa0-0xff,0x2190-0x2193,0x2022,0x2026,0x25b2,0x25bc
+# Printable ASCII, Latin-1, Latin Extended-A (Czech and the other Central
+# European languages), arrows, bullet, ellipsis and the up/down triangles.
+ranges=0x20-0x7e,0xa0-0xff,0x100-0x17f,0x2190-0x2193,0x2022,0x2026,0x25b2,0x25bc
 
 # name  source                              size
 fonts=(
@@ -37,7 +38,9 @@ mkdir -p "$out"
 status=0
 for f in "${fonts[@]}"; do
   read -r name src size <<<"$f"
-  "$fontbuild" "$src" "$out/$name.fon" --size "$size" --ranges "$ranges" >/dev/null
+  redraw=()
+  if [ -f "$here/redraw/$name.txt" ]; then redraw=(--redraw "$here/redraw/$name.txt"); fi
+  "$fontbuild" "$src" "$out/$name.fon" --size "$size" --ranges "$ranges" "${redraw[@]}" >/dev/null
   if [ $check = 1 ]; then
     if cmp -s "$out/$name.fon" "$shipped/$name.fon"; then
       echo "same: $name.fon"

@@ -1,7 +1,13 @@
 // Builds a glyph font file of the firmware from a font FreeType can read
 // (bitmap fonts such as PCF/BDF, or outline fonts rendered to 1 bit).
 //
-//   fontbuild SOURCE OUTPUT [--size PX] [--ranges 0x20-0x7e,0xa0-0xff,...]
+//   fontbuild SOURCE OUTPUT [--size PX] [--ranges 0x20-0x7e,0xa0-0xff,...] [--redraw FILE]
+//
+// --redraw names a file of glyphs drawn by hand that replace the source's:
+// a line "U+002E", then one line per pixel row of the font's height, '#' for
+// ink and '.' for none, all rows of one width; lines beginning "# " are comments. It
+// mends the few glyphs a small bitmap font does not draw clearly (a round
+// dot drawn as a 3x3 cross reads as a small '+').
 //
 // File layout (little-endian): height byte; (first, last) u16 pairs ending
 // with (0, 0); one 3-byte offset per character plus a final one; glyphs as
@@ -16,6 +22,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -103,6 +110,63 @@ bool render(FT_Face face, unsigned code, int height, int ascent, Cell &cell)
     return true;
 }
 
+// Reads the hand-drawn glyphs of a --redraw file; false (with a message) on a bad file.
+bool read_redraw(const char *path, int height, std::map<unsigned, Cell> &out)
+{
+    FILE *fh = fopen(path, "r");
+    if (!fh) {
+        fprintf(stderr, "fontbuild: cannot read %s\n", path);
+        return false;
+    }
+    char line[256];
+    int n = 0;
+    unsigned code = 0;
+    Cell cell;
+    bool ok = true;
+    auto finish = [&]() {
+        if (code && (int)cell.px.size() != height) {
+            fprintf(stderr, "fontbuild: %s: U+%04X has %zu rows, the font %d\n", path, code, cell.px.size(), height);
+            ok = false;
+        }
+        if (code)
+            out[code] = cell;
+    };
+    while (ok && fgets(line, sizeof(line), fh)) {
+        n++;
+        line[strcspn(line, "\r\n")] = '\0';
+        if (line[0] == '\0' || (line[0] == '#' && strspn(line, "#.") != strlen(line)))
+            continue;
+        if (!strncmp(line, "U+", 2)) {
+            finish();
+            code = (unsigned)strtoul(line + 2, nullptr, 16);
+            cell = Cell();
+            continue;
+        }
+        const int w = (int)strlen(line);
+        if (!code || strspn(line, "#.") != (size_t)w || (cell.width && w != cell.width)) {
+            fprintf(stderr, "fontbuild: %s: line %d: bad glyph row\n", path, n);
+            ok = false;
+            break;
+        }
+        cell.width = w;
+        std::vector<int> row(w, 0);
+        for (int x = 0; x < w; x++) {
+            if (line[x] == '#') {
+                row[x] = 1;
+                if (cell.ink_left < 0 || x < cell.ink_left)
+                    cell.ink_left = x;
+                if (x > cell.ink_right)
+                    cell.ink_right = x;
+            }
+        }
+        cell.px.push_back(row);
+    }
+    if (ok)
+        finish();
+    fclose(fh);
+    return ok;
+}
+
 std::vector<unsigned char> columns(const Cell &cell, int from, int to, int height)
 {
     int n = (height - 1) / 8 + 1;
@@ -144,9 +208,12 @@ int main(int argc, char **argv)
     const char *output = argv[2];
     int size = 0;
     std::vector<std::pair<unsigned, unsigned>> wanted;
+    const char *redraw = nullptr;
     for (int i = 3; i < argc; i++) {
         if (!strcmp(argv[i], "--size") && i + 1 < argc) {
             size = atoi(argv[++i]);
+        } else if (!strcmp(argv[i], "--redraw") && i + 1 < argc) {
+            redraw = argv[++i];
         } else if (!strcmp(argv[i], "--ranges") && i + 1 < argc) {
             if (!parse_ranges(argv[++i], wanted))
                 return fail("bad range list: ", argv[i]);
@@ -184,13 +251,20 @@ int main(int argc, char **argv)
         return fail("font height out of range");
     int n = (height - 1) / 8 + 1;
 
-    // The characters the source has, within the wanted ranges.
+    std::map<unsigned, Cell> drawn;
+    if (redraw && !read_redraw(redraw, height, drawn))
+        return 1;
+
+    // The characters the source has, within the wanted ranges; a hand-drawn glyph replaces the source's.
     std::vector<unsigned> codes;
     std::vector<Cell> cells;
     for (auto &r : wanted) {
         for (unsigned c = r.first; c <= r.second; c++) {
             Cell cell;
             if (render(face, c, height, ascent, cell)) {
+                auto d = drawn.find(c);
+                if (d != drawn.end())
+                    cell = d->second;
                 codes.push_back(c);
                 cells.push_back(cell);
             }

@@ -236,7 +236,7 @@ void show_bars(enum ChantestMode mode, int title_page)
     PAGE_RemoveAllObjects();
     memset(&cp(), 0, sizeof(cp()));
     cp().type = (u8)mode;
-    PAGE_ShowHeader(PAGE_GetName(title_page));
+    PAGE_ShowHeader(_tr(PAGE_GetName(title_page)));
     if (mode == MONITOR_CHANNELS)
         list_channels();
     else
@@ -262,7 +262,7 @@ const char *lock_text(guiObject_t *obj, const void *data)
     (void)obj;
     (void)data;
     const u8 s = cp().is_locked;
-    return (s == LOCK_LOCKING || s == LOCK_LOCKED) ? "Touch to Unlock" : "Touch to Lock";
+    return (s == LOCK_LOCKING || s == LOCK_LOCKED) ? _tr("Touch to Unlock") : _tr("Touch to Lock");
 }
 
 void lock_step()
@@ -331,7 +331,7 @@ void PAGE_ButtontestInit(int page)
     memset(&cp(), 0, sizeof(cp()));
     cp().type = MONITOR_BUTTONS;
     cp().is_locked = LOCK_UNLOCKING;
-    PAGE_ShowHeader(PAGE_GetName(PAGEID_BTNMON));
+    PAGE_ShowHeader(_tr(PAGE_GetName(PAGEID_BTNMON)));
     struct chantest_buttons &g = gp().u.buttons;
     GUI_CreateLabelBox(&g.lock, 0, 34, 320, 20, &Display.font[NARROW_FONT], lock_text, nullptr, nullptr);
     struct LabelDesc right = Display.font[DEFAULT_FONT];

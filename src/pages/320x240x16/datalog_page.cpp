@@ -5,6 +5,7 @@
 // changes its record layout half-way.
 #include "pages/320x240x16/datalog_page.h"
 
+#include "config/language.h"
 #include "config/model.h"
 #include "datalog.h"
 #include "gui/theme.h"
@@ -179,7 +180,7 @@ const char *remaining_cb(guiObject_t *obj, const void *data)
 {
     (void)obj;
     (void)data;
-    tfp_snprintf(dp().remaining_text, sizeof(dp().remaining_text), "%d bytes left", (int)dp().remaining);
+    tfp_snprintf(dp().remaining_text, sizeof(dp().remaining_text), _tr("%d bytes left"), (int)dp().remaining);
     return dp().remaining_text;
 }
 
@@ -236,23 +237,23 @@ void PAGE_DatalogInit(int page)
     (void)page;
     PAGE_SetModal(0);
     PAGE_RemoveAllObjects();
-    PAGE_ShowHeader(PAGE_GetName(PAGEID_DATALOG));
+    PAGE_ShowHeader(_tr(PAGE_GetName(PAGEID_DATALOG)));
     struct datalog_obj &g = gp();
     const struct LabelDesc *text = &Display.font[DEFAULT_FONT];
 
-    GUI_CreateLabelBox(&g.enable_label, LABEL_X, 40, LABEL_W, LABEL_H, text, nullptr, nullptr, "Enable");
+    GUI_CreateLabelBox(&g.enable_label, LABEL_X, 40, LABEL_W, LABEL_H, text, nullptr, nullptr, _tr("Enable"));
     GUI_CreateTextSource(&g.enable, 90, 40, TEXTSELECT_96, enable_press_cb, enable_cb, enable_input_cb, nullptr);
-    GUI_CreateButton(&g.reset, 244, 40, BUTTON_64x16, text_cb, 0, reset_press, "Reset");
+    GUI_CreateButton(&g.reset, 244, 40, BUTTON_64x16, text_cb, 0, reset_press, _tr("Reset"));
 
-    GUI_CreateLabelBox(&g.rate_label, LABEL_X, 60, LABEL_W, LABEL_H, text, nullptr, nullptr, "Sample Rate");
+    GUI_CreateLabelBox(&g.rate_label, LABEL_X, 60, LABEL_W, LABEL_H, text, nullptr, nullptr, _tr("Sample Rate"));
     GUI_CreateTextSelect(&g.rate, 90, 60, TEXTSELECT_96, nullptr, rate_cb, nullptr);
     dp().remaining = DATALOG_Remaining();
     dp().next_check = CLOCK_getms() + SPACE_CHECK_MS;
     GUI_CreateLabelBox(&g.remaining, 196, 60, 96, 18, text, remaining_cb, nullptr, nullptr);
 
-    GUI_CreateLabelBox(&g.select_label, LABEL_X, 80, LABEL_W, LABEL_H, text, nullptr, nullptr, "Select");
-    GUI_CreateButton(&g.all, 170, 80, BUTTON_64x16, text_cb, 0, all_press, "All");
-    GUI_CreateButton(&g.none, 244, 80, BUTTON_64x16, text_cb, 0, none_press, "None");
+    GUI_CreateLabelBox(&g.select_label, LABEL_X, 80, LABEL_W, LABEL_H, text, nullptr, nullptr, _tr("Select"));
+    GUI_CreateButton(&g.all, 170, 80, BUTTON_64x16, text_cb, 0, all_press, _tr("All"));
+    GUI_CreateButton(&g.none, 244, 80, BUTTON_64x16, text_cb, 0, none_press, _tr("None"));
 
     GUI_CreateScrollable(&g.scrollable, LIST_X, LIST_Y, LIST_W, LIST_H, ROW_H, (u8)num_rows(), row_cb, nullptr,
                          nullptr, nullptr);

@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "config/language.h"
 #include "gui/theme.h"
 #include "misc.h"
 #include "pages/320x240x16/page_memory.h"
@@ -63,7 +64,7 @@ void PAGE_DebuglogInit(int page)
     (void)page;
     PAGE_SetModal(0);
     PAGE_RemoveAllObjects();
-    PAGE_ShowHeader("Debuglog");
+    PAGE_ShowHeader(_tr("Debuglog"));
     DEBUGLOG_TakeChanged();
     DEBUGLOG_BuildIndex(line_pos);
     GUI_CreateScrollable(&gp().scrollable, LIST_X, LIST_Y, LIST_W, LIST_H, ROW_H, DEBUGLOG_LINES, row_cb, nullptr,

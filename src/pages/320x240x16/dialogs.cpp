@@ -6,6 +6,7 @@
 
 #include <cstring>
 
+#include "config/language.h"
 #include "config/model.h"
 #include "gui/theme.h"
 #include "inputs.h"
@@ -115,7 +116,7 @@ void build_safety_text(u64 unsafe)
         char name[40];
         INPUT_SourceName(name, (unsigned)src);
         const size_t len = strlen(tempstring);
-        tfp_snprintf(tempstring + len, (u32)(sizeof(tempstring) - len), "%s is %d%%, safe value = %d%%\n", name,
+        tfp_snprintf(tempstring + len, (u32)(sizeof(tempstring) - len), _tr("%s is %d%%, safe value = %d%%\n"), name,
                      (int)safety_value_pct(src), safe_value_pct(Model.safety[i]));
     }
 }
@@ -162,13 +163,13 @@ void reset_timer_cb(u8 state, void *data)
 void build_binding_text()
 {
     strlcpy(tempstring,
-            "Binding is in progress...\nMake sure model is on!\n\nPressing OK will NOT cancel binding "
-            "procedure\nbut will allow full control of Tx.",
+            _tr("Binding is in progress...\nMake sure model is on!\n\nPressing OK will NOT cancel binding "
+                "procedure\nbut will allow full control of Tx."),
             sizeof(tempstring));
     const u32 left = PROTOCOL_Binding();
     if (left != BIND_FOREVER) {
         const size_t len = strlen(tempstring);
-        tfp_snprintf(tempstring + len, (u32)(sizeof(tempstring) - len), "\n\nBinding will end in %d seconds...",
+        tfp_snprintf(tempstring + len, (u32)(sizeof(tempstring) - len), _tr("\n\nBinding will end in %d seconds..."),
                      (int)(left / 1000));
     }
 }
@@ -194,7 +195,7 @@ void PAGE_ShowSafetyDialog(void)
     tempstring[0] = 0;
     dialogcrc = 0;
     build_safety_text(unsafe);
-    open_dialog(DLG_SAFETY, "Safety", dtOk, safety_ok_cb, nullptr);
+    open_dialog(DLG_SAFETY, _tr("Safety"), dtOk, safety_ok_cb, nullptr);
 }
 
 void PAGE_ShowBindingDialog(u8 update)
@@ -209,7 +210,7 @@ void PAGE_ShowBindingDialog(u8 update)
         return;
     }
     dialogcrc = text_crc(tempstring);
-    open_dialog(DLG_BINDING, Model.name[0] ? Model.name : "Binding", dtOk, closed_cb, nullptr);
+    open_dialog(DLG_BINDING, Model.name[0] ? Model.name : _tr("Binding"), dtOk, closed_cb, nullptr);
 }
 
 void PAGE_CloseBindingDialog(void)
@@ -233,8 +234,8 @@ void PAGE_ShowWarning(const char *title, const char *str)
 
 void PAGE_ShowLowBattDialog(void)
 {
-    PAGE_ShowWarning("Low Battery", "Critical battery level detected.\nSettings have been saved.\nAny future "
-                                    "configuration settings\nwill NOT be saved.\n\nChange batteries now!");
+    PAGE_ShowWarning(_tr("Low Battery"), _tr("Critical battery level detected.\nSettings have been saved.\nAny future "
+                                        "configuration settings\nwill NOT be saved.\n\nChange batteries now!"));
 }
 
 void PAGE_ShowResetPermTimerDialog(void *guiHeader, void *data)
@@ -242,10 +243,10 @@ void PAGE_ShowResetPermTimerDialog(void *guiHeader, void *data)
     (void)guiHeader;
     if (dialog)
         return;
-    tfp_snprintf(tempstring, sizeof(tempstring), "Do you really want\nto reset the\n permanent timer %d?",
+    tfp_snprintf(tempstring, sizeof(tempstring), _tr("Do you really want\nto reset the\n permanent timer %d?"),
                  (int)(uintptr_t)data + 1);
     dialogcrc = 0;
-    open_dialog(DLG_RESET_TIMER, "Reset Permanent Timer?", dtOkCancel, reset_timer_cb, data);
+    open_dialog(DLG_RESET_TIMER, _tr("Reset Permanent Timer?"), dtOkCancel, reset_timer_cb, data);
 }
 
 int PAGE_DialogVisible(void)

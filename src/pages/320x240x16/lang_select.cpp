@@ -70,7 +70,7 @@ void language_name(int r, char *out, size_t len)
         return;
     }
     char name[13];
-    const char *result = "Unknown";
+    const char *result = _tr("Unknown");
     if (language_file(r, name)) {
         char path[32];
         tfp_snprintf(path, sizeof(path), "%s/%s", LANG_DIR, name);
@@ -132,7 +132,7 @@ void PAGE_LanguageInit(int page)
 {
     (void)page;
     PAGE_RemoveAllObjects();
-    PAGE_ShowHeader(PAGE_GetName(PAGEID_LANGUAGE));
+    PAGE_ShowHeader(_tr(PAGE_GetName(PAGEID_LANGUAGE)));
     language_count = count_languages();
     const int rows = language_count > LANG_ROWS_ON_SCREEN ? language_count : LANG_ROWS_ON_SCREEN;
     struct guiScrollable *list = &gui_objs.u.lang.scrollable;

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "buttons.h"
+#include "config/language.h"
 #include "gui/theme.h"
 #include "inputs.h"
 #include "misc.h"
@@ -20,11 +21,11 @@
 
 // ---------------------------------------------------------------- constants
 namespace {
-constexpr const char *ELEM_NAMES[] = {"Small-box", "Big-box", "Toggle", "Bargraph", "V-trim",
-                                      "H-trim", "Model", "Battery", "TxPower"};
+constexpr const char *ELEM_NAMES[] = {_tr_noop("Small-box"), _tr_noop("Big-box"), _tr_noop("Toggle"), _tr_noop("Bargraph"), _tr_noop("V-trim"),
+                                      _tr_noop("H-trim"), _tr_noop("Model"), _tr_noop("Battery"), _tr_noop("TxPower")};
 static_assert(array_size(ELEM_NAMES) == ELEM_LAST);
 
-constexpr const char *DIALOG_TITLE = "Page Config";
+constexpr const char *DIALOG_TITLE = _tr_noop("Page Config");
 constexpr int NUM_BAR_SOURCES = NUM_CHANNELS;      // channels, then virtual channels
 constexpr int BAR_SOURCE_OFFSET = NUM_INPUTS;      // bar source + 27 = source number
 
@@ -197,9 +198,9 @@ const char *marker_text_cb(guiObject_t *obj, const void *data)
     switch (MAINPAGE_ElemType(i)) {
     case ELEM_SMALLBOX:
     case ELEM_BIGBOX: return GetBoxSource(text, elem_at(i).src);
-    case ELEM_MODELICO: return "Model";
-    case ELEM_BATTERY: tfp_snprintf(text, sizeof(text), "B: %d", number_in_family(i)); return text;
-    case ELEM_TXPOWER: tfp_snprintf(text, sizeof(text), "P: %d", number_in_family(i)); return text;
+    case ELEM_MODELICO: return _tr("Model");
+    case ELEM_BATTERY: tfp_snprintf(text, sizeof(text), _tr("B: %d"), number_in_family(i)); return text;
+    case ELEM_TXPOWER: tfp_snprintf(text, sizeof(text), _tr("P: %d"), number_in_family(i)); return text;
     case -1: return "";
     default: tfp_snprintf(text, sizeof(text), "%d", number_in_family(i)); return text;
     }
@@ -343,13 +344,13 @@ const char *quickpage_cb(guiObject_t *obj, int dir, void *data)
         if (page >= 0 && page < PAGE_GetNumPages())
             slot = (u8)page;
     }
-    return PAGE_GetName(slot);
+    return _tr(PAGE_GetName(slot));
 }
 
 const char *quickpage_label_cb(guiObject_t *obj, const void *data)
 {
     (void)obj;
-    tfp_snprintf(text, sizeof(text), "%s %d", "Menu", index_of(data) + 1);
+    tfp_snprintf(text, sizeof(text), "%s %d", _tr("Menu"), index_of(data) + 1);
     return text;
 }
 
@@ -357,14 +358,14 @@ const char *add_text_cb(guiObject_t *obj, const void *data)
 {
     (void)obj;
     (void)data;
-    return "Add";
+    return _tr("Add");
 }
 
 const char *load_text_cb(guiObject_t *obj, const void *data)
 {
     (void)obj;
     (void)data;
-    return "Load";
+    return _tr("Load");
 }
 
 void add_elem_cb(guiObject_t *obj, const void *data)
@@ -404,11 +405,11 @@ void add_dialog_cb(guiObject_t *obj, const void *data)
     mainlayout_obj &g = gui();
     const struct LabelDesc body_style = dialog_text_style();
     const struct LabelDesc *body = &body_style;
-    GUI_CreateDialog(&g.dialog, 16, 10, 288, 220, DIALOG_TITLE, nullptr, dialog_ok_cb, dtOk, (void *)"");
-    GUI_CreateLabelBox(&g.dlglbl[0], 26, 40, 0, 0, body, nullptr, nullptr, "Type");
+    GUI_CreateDialog(&g.dialog, 16, 10, 288, 220, _tr(DIALOG_TITLE), nullptr, dialog_ok_cb, dtOk, (void *)"");
+    GUI_CreateLabelBox(&g.dlglbl[0], 26, 40, 0, 0, body, nullptr, nullptr, _tr("Type"));
     GUI_CreateTextSelect(&g.dlgts[0], 96, 40, TEXTSELECT_128, nullptr, newelem_cb, nullptr);
     GUI_CreateButton(&g.dlgbut[0], 235, 40, BUTTON_64x16, add_text_cb, 0, add_elem_cb, nullptr);
-    GUI_CreateLabelBox(&g.dlglbl[1], 26, 70, 0, 0, body, nullptr, nullptr, "Template");
+    GUI_CreateLabelBox(&g.dlglbl[1], 26, 70, 0, 0, body, nullptr, nullptr, _tr("Template"));
     GUI_CreateButton(&g.dlgbut[1], 112, 70, BUTTON_96x16, load_text_cb, 0, load_layout_cb, nullptr);
     for (int i = 0; i < NUM_QUICKPAGES; i++) {
         GUI_CreateLabelBox(&g.dlglbl[2 + i], 26, QUICKPAGE_ROW_Y[i], 0, 0, body, quickpage_label_cb, nullptr,
@@ -451,13 +452,13 @@ const char *src_cb(guiObject_t *obj, int dir, void *data)
     case ELEM_BAR:
         if (dir)
             e.src = (u8)GUI_TextSelectHelper(e.src, 0, NUM_BAR_SOURCES, dir, 1, 5, nullptr);
-        return e.src ? INPUT_SourceName(text, e.src + BAR_SOURCE_OFFSET) : "None";
+        return e.src ? INPUT_SourceName(text, e.src + BAR_SOURCE_OFFSET) : _tr("None");
     case ELEM_VTRIM:
         if (dir)
             e.src = (u8)GUI_TextSelectHelper(e.src, 0, NUM_TRIMS, dir, 1, 1, nullptr);
         if (!e.src)
-            return "None";
-        tfp_snprintf(text, sizeof(text), "%s%d", "Trim", e.src);
+            return _tr("None");
+        tfp_snprintf(text, sizeof(text), "%s%d", _tr("Trim"), e.src);
         return text;
     case ELEM_SMALLBOX: {
         int changed = 0;
@@ -467,7 +468,7 @@ const char *src_cb(guiObject_t *obj, int dir, void *data)
         return GetBoxSource(text, e.src);
     }
     default:
-        return "None";
+        return _tr("None");
     }
 }
 
@@ -482,14 +483,14 @@ const char *edit_text_cb(guiObject_t *obj, const void *data)
 {
     (void)obj;
     (void)data;
-    return "Edit";
+    return _tr("Edit");
 }
 
 const char *delete_text_cb(guiObject_t *obj, const void *data)
 {
     (void)obj;
     (void)data;
-    return "Delete";
+    return _tr("Delete");
 }
 
 // The toggle's icons are chosen on a page of their own; the dialog comes back afterwards.
@@ -542,7 +543,7 @@ void row_cb(int absrow, int relrow, int y, void *data)
     const struct LabelDesc body_style = dialog_text_style();
     const struct LabelDesc *body = &body_style;
     if (fam == ELEM_MODELICO) {
-        GUI_CreateLabelBox(&g.dlglbl[relrow], x0, (u16)y, 115, 20, body, nullptr, nullptr, "Model");
+        GUI_CreateLabelBox(&g.dlglbl[relrow], x0, (u16)y, 115, 20, body, nullptr, nullptr, _tr("Model"));
     } else {
         GUI_CreateLabelBox(&g.dlglbl[relrow], x0, (u16)y, 10, 16, body, row_number_cb, nullptr,
                            index_data(absrow + 1));
@@ -589,7 +590,7 @@ void show_config(void)
     mainlayout_obj &g = gui();
     const bool tgl = is_toggle_family(fam);
     const u16 x = tgl ? 11 : 45, w = tgl ? 293 : 229;
-    GUI_CreateDialog(&g.dialog, x, 42, w, 188, DIALOG_TITLE, nullptr, dialog_ok_cb, dtOk, (void *)"");
+    GUI_CreateDialog(&g.dialog, x, 42, w, 188, _tr(DIALOG_TITLE), nullptr, dialog_ok_cb, dtOk, (void *)"");
     GUI_CreateScrollable(&g.scrollable, row_x0(fam), 78, (u16)(w - 19), 116, 20, (u8)count_of_family(fam), row_cb,
                          getobj_cb, nullptr, index_data((int)fam));
     const int row = number_in_family(sel) - 1;
@@ -620,7 +621,7 @@ const char *GetElemName(int type)
 {
     if (type < 0 || type >= (int)array_size(ELEM_NAMES))
         return "";
-    return ELEM_NAMES[type];
+    return _tr(ELEM_NAMES[type]);
 }
 
 const char *GetBoxSource(char *str, int src)

@@ -3,6 +3,7 @@
 // order, each a row number and a button that pushes the page.
 #include "pages/320x240x16/menus.h"
 
+#include "config/language.h"
 #include "config/model.h"
 #include "gui/theme.h"
 #include "misc.h"
@@ -58,7 +59,7 @@ int entry_count(unsigned menu_id)
 const char *entry_name(guiObject_t *obj, const void *data)
 {
     (void)obj;
-    return PAGE_GetName((int)(uintptr_t)data);
+    return _tr(PAGE_GetName((int)(uintptr_t)data));
 }
 
 void entry_press(guiObject_t *obj, const void *data)
@@ -85,7 +86,7 @@ void show_menu(unsigned menu_id, int title_page, u16 *remembered)
     PAGE_SetModal(0);
     PAGE_RemoveAllObjects();
     mp().menu_id = menu_id;
-    PAGE_ShowHeader(PAGE_GetName(title_page));
+    PAGE_ShowHeader(_tr(PAGE_GetName(title_page)));
     const int count = entry_count(menu_id);
     GUI_CreateScrollable(&gp().scrollable, LIST_X, LIST_Y, LIST_W, LIST_H, ROW_H, (u8)count, row_cb, nullptr,
                          nullptr, nullptr);

@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "config/language.h"
 #include "config/model.h"
 #include "gui/theme.h"
 #include "inputs.h"
@@ -26,8 +27,8 @@ struct SwashRow {
     const char *label;
 };
 constexpr SwashRow SWASH_ROWS[] = {
-    {40, "SwashType"}, {68, "ELE Inv"}, {90, "AIL Inv"}, {112, "COL Inv"},
-    {140, "ELE Mix"}, {162, "AIL Mix"}, {184, "COL Mix"},
+    {40, _tr_noop("SwashType")}, {68, _tr_noop("ELE Inv")}, {90, _tr_noop("AIL Inv")}, {112, _tr_noop("COL Inv")},
+    {140, _tr_noop("ELE Mix")}, {162, _tr_noop("AIL Mix")}, {184, _tr_noop("COL Mix")},
 };
 // The swash mix element of the three mix rows (aileron, elevator, collective order in the record).
 constexpr int SWASH_MIX_ELEMENT[] = {1, 0, 2};
@@ -101,7 +102,7 @@ const char *swash_invert_cb(guiObject_t *obj, int dir, void *data)
     const u8 bit = (u8)(uintptr_t)data;
     if (dir)
         swash_invert_press_cb(obj, data);
-    return (Model.swash_invert & bit) ? "Inverted" : "Normal";
+    return (Model.swash_invert & bit) ? _tr("Inverted") : _tr("Normal");
 }
 
 const char *swash_mix_cb(guiObject_t *obj, int dir, void *data)
@@ -166,7 +167,7 @@ const char *option_cb(guiObject_t *obj, int dir, void *data)
             PROTOCOL_SetOptions();
     }
     const int shown = value < 0 ? 0 : (value >= n ? n - 1 : value);
-    return group[1 + shown];
+    return _tr(group[1 + shown]);
 }
 
 // ---- Trainer
@@ -232,7 +233,7 @@ const char *ppm_map_cb(guiObject_t *obj, int dir, void *data)
         if (dir)
             map = (s8)GUI_TextSelectHelper(map, -1, Model.num_channels - 1, dir, 1, 1, nullptr);
         if (map < 0)
-            return "None";
+            return _tr("None");
         tfp_snprintf(buf, VALUE_LEN, "Ch%d", map + 1);
         return buf;
     }
@@ -251,7 +252,7 @@ void PAGE_ModelConfigInit(int page)
 {
     (void)page;
     const bool heli = Model.type == MODELTYPE_HELI;
-    start_page(heli ? "Helicopter" : "Airplane");
+    start_page(heli ? _tr("Helicopter") : _tr("Airplane"));
     if (!heli)
         return;
     for (int i = 0; i < (int)array_size(SWASH_ROWS); i++) {
@@ -269,7 +270,7 @@ void PAGE_ModelConfigInit(int page)
             value_cb = swash_mix_cb;
             data = (void *)(uintptr_t)SWASH_MIX_ELEMENT[i - 4];
         }
-        add_row(i, LABEL_X, r.y, CONTROL_X, (u16)(r.y - 1), r.label, value_cb, press_cb, data);
+        add_row(i, LABEL_X, r.y, CONTROL_X, (u16)(r.y - 1), _tr(r.label), value_cb, press_cb, data);
     }
 }
 
@@ -285,7 +286,8 @@ void PAGE_ModelProtoInit(int page)
     for (int i = 0; i < NUM_PROTO_OPTS && *opts; i++) {
         option_group[i] = opts;
         const u16 y = (u16)(OPTION_Y + OPTION_SPACING * i);
-        add_row(i, LABEL_X, y, CONTROL_X, y, opts[0], option_cb, nullptr, (void *)(uintptr_t)i);
+        // The protocol's own words translate where they are built-in texts ("Telemetry", "On", ...).
+        add_row(i, LABEL_X, y, CONTROL_X, y, _tr(opts[0]), option_cb, nullptr, (void *)(uintptr_t)i);
         opts += 1 + count_values(opts) + 1;
     }
 }
@@ -294,18 +296,18 @@ void PAGE_TrainConfigInit(int page)
 {
     (void)page;
     const int mode = ppm_mode();
-    start_page(mode == PPM_IN_TRAIN1   ? "Trainer Cfg (Channel)"
-               : mode == PPM_IN_TRAIN2 ? "Trainer Cfg (Stick)"
-                                       : "PPMIn Cfg (Extend)");
+    start_page(mode == PPM_IN_TRAIN1   ? _tr("Trainer Cfg (Channel)")
+               : mode == PPM_IN_TRAIN2 ? _tr("Trainer Cfg (Stick)")
+                                       : _tr("PPMIn Cfg (Extend)"));
     if (mode == PPM_IN_SOURCE) {
-        add_row(0, LABEL_X, 40, CONTROL_X, 40, "Num Channels", ppm_channels_cb, nullptr, nullptr);
+        add_row(0, LABEL_X, 40, CONTROL_X, 40, _tr("Num Channels"), ppm_channels_cb, nullptr, nullptr);
     } else {
-        GUI_CreateLabel(&gp().label[0], LABEL_X, 40, nullptr, Display.font[DEFAULT_FONT], "Trainer Sw");
+        GUI_CreateLabel(&gp().label[0], LABEL_X, 40, nullptr, Display.font[DEFAULT_FONT], _tr("Trainer Sw"));
         GUI_CreateTextSource(&gp().value[0], CONTROL_X, 40, TEXTSELECT_96, train_sw_press_cb, train_sw_cb,
                              train_sw_input_cb, nullptr);
     }
-    add_row(1, LABEL_X, 60, CONTROL_X, 60, "Center PW", pulse_cb, nullptr, (void *)1);
-    add_row(2, LABEL_X, 80, CONTROL_X, 80, "Delta PW", pulse_cb, nullptr, nullptr);
+    add_row(1, LABEL_X, 60, CONTROL_X, 60, _tr("Center PW"), pulse_cb, nullptr, (void *)1);
+    add_row(2, LABEL_X, 80, CONTROL_X, 80, _tr("Delta PW"), pulse_cb, nullptr, nullptr);
     if (mode == PPM_IN_SOURCE)
         return;
     for (int i = 0; i < NUM_PPM_CHANNELS; i++) {

@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "config/language.h"
 #include "config/model.h"
 #include "config/model_library.h"
 #include "config/tx.h"
@@ -35,8 +36,8 @@ constexpr int PATH_LEN = 32;
 constexpr size_t ICON_PREFIX_LEN = sizeof(ICON_DIR);   // "modelico/"
 static_assert((LIST_H + ROW_H / 2) / ROW_H == LOADSAVE_ROWS, "one label per row shown");
 
-constexpr const char *TITLES[] = {"Load Model", "Save Model as...", "Load Model Template", "Select Icon",
-                                  "Load Layout"};
+constexpr const char *TITLES[] = {_tr_noop("Load Model"), _tr_noop("Save Model as..."), _tr_noop("Load Model Template"), _tr_noop("Select Icon"),
+                                  _tr_noop("Load Layout")};
 
 // ---------------------------------------------------------------- module state
 // Layout files listed before the model files on the layout list.
@@ -83,14 +84,14 @@ void file_row_text(char *text, int number, const char *path)
     if (CONFIG_ReadDisplayName(path, name, sizeof(name)))
         tfp_snprintf(text, LOADSAVE_TEXT_LEN, "%d: %s", number, name);
     else
-        tfp_snprintf(text, LOADSAVE_TEXT_LEN, "%d: NONE", number);
+        tfp_snprintf(text, LOADSAVE_TEXT_LEN, _tr("%d: NONE"), number);
 }
 
 void model_row_text(char *text, int number)
 {
     if (number == CONFIG_GetCurrentModel()) {
         tfp_snprintf(text, LOADSAVE_TEXT_LEN, "%d: %s%s", number, Model.name,
-                     CONFIG_IsModelChanged() ? " (unsaved)" : "");
+                     CONFIG_IsModelChanged() ? _tr(" (unsaved)") : "");
         return;
     }
     char path[PATH_LEN];
@@ -103,7 +104,7 @@ void dir_row_text(char *text, const char *dir, int row)
 {
     char entry[FILE_NAME_LEN];
     if (!CONFIG_FindFile(dir, ".ini", row, entry)) {
-        strlcpy(text, "Unknown", LOADSAVE_TEXT_LEN);
+        strlcpy(text, _tr("Unknown"), LOADSAVE_TEXT_LEN);
         return;
     }
     char path[PATH_LEN];
@@ -124,11 +125,11 @@ void row_text(char *text, int row)
     case LOAD_ICON: {
         char entry[FILE_NAME_LEN];
         if (row == 0)
-            strlcpy(text, "Default", LOADSAVE_TEXT_LEN);
+            strlcpy(text, _tr("Default"), LOADSAVE_TEXT_LEN);
         else if (CONFIG_FindFile(ICON_DIR, ".pbm", row - 1, entry))
             strlcpy(text, entry, LOADSAVE_TEXT_LEN);
         else
-            strlcpy(text, "Unknown", LOADSAVE_TEXT_LEN);
+            strlcpy(text, _tr("Unknown"), LOADSAVE_TEXT_LEN);
         break;
     }
     case LOAD_LAYOUT:
@@ -356,7 +357,7 @@ void PAGE_LoadSaveInit(int page)
     mp().menu_type = (u8)(page >= LOAD_MODEL && page <= LOAD_LAYOUT ? page : LOAD_MODEL);
     const int selected = count_rows();
     mp().selected = (u16)selected;
-    PAGE_ShowHeader(TITLES[mp().menu_type]);
+    PAGE_ShowHeader(_tr(TITLES[mp().menu_type]));
 
     const int rows = mp().total_items > LOADSAVE_ROWS ? mp().total_items : LOADSAVE_ROWS;
     GUI_CreateScrollable(&gp().scrollable, LIST_X, LIST_Y, LIST_W, LIST_H, ROW_H, (u8)rows, row_cb, nullptr, nullptr,

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "config/language.h"
 #include "config/model.h"
 #include "gui/theme.h"
 #include "misc.h"
@@ -36,11 +37,11 @@ constexpr s32 MAX_NAME_LEN = 23;
 constexpr s32 MAX_FIXED_ID = 999999;
 
 enum FileAction { FILE_LOAD = 0, FILE_COPY, FILE_TEMPLATE, FILE_RESET, FILE_ACTIONS };
-constexpr const char *FILE_NAMES[FILE_ACTIONS] = {"Load...", "Copy To...", "Template..", "Reset"};
-constexpr const char *TYPE_NAMES[] = {"Helicopter", "Airplane", "Multirotor"};
-constexpr const char *PPM_NAMES[] = {"None", "Channel", "Stick", "Extend"};
-constexpr const char *LABELS[MODELPAGE_LABELS] = {"File", "Model name", "Model type", "PPM In",
-                                                  "Protocol", "# Channels", "Tx power", "Fixed ID"};
+constexpr const char *FILE_NAMES[FILE_ACTIONS] = {_tr_noop("Load..."), _tr_noop("Copy To..."), _tr_noop("Template.."), _tr_noop("Reset")};
+constexpr const char *TYPE_NAMES[] = {_tr_noop("Helicopter"), _tr_noop("Airplane"), _tr_noop("Multirotor")};
+constexpr const char *PPM_NAMES[] = {_tr_noop("None"), _tr_noop("Channel"), _tr_noop("Stick"), _tr_noop("Extend")};
+constexpr const char *LABELS[MODELPAGE_LABELS] = {_tr_noop("File"), _tr_noop("Model name"), _tr_noop("Model type"), _tr_noop("PPM In"),
+                                                  _tr_noop("Protocol"), _tr_noop("# Channels"), _tr_noop("Tx power"), _tr_noop("Fixed ID")};
 constexpr u16 LABEL_ROWS[MODELPAGE_LABELS] = {ROW_FILE, ROW_NAME, ROW_TYPE, ROW_PPM,
                                               ROW_PROTO, ROW_NUMCH, ROW_POWER, ROW_FIXED_ID};
 
@@ -110,7 +111,7 @@ const char *fixed_id_text_cb(guiObject_t *obj, const void *data)
     if (Model.fixed_id)
         tfp_snprintf(fixed_id_text, sizeof(fixed_id_text), "%d", (int)Model.fixed_id);
     else
-        strlcpy(fixed_id_text, "None", sizeof(fixed_id_text));
+        strlcpy(fixed_id_text, _tr("None"), sizeof(fixed_id_text));
     return show_text_cb(obj, fixed_id_text);
 }
 
@@ -131,7 +132,7 @@ const char *file_cb(guiObject_t *obj, int dir, void *data)
     if (dir)
         step(&v, 0, FILE_ACTIONS - 1, dir);
     mp().file_state = (u8)v;
-    return FILE_NAMES[v];
+    return _tr(FILE_NAMES[v]);
 }
 
 void file_press_cb(guiObject_t *obj, void *data)
@@ -223,7 +224,7 @@ const char *type_cb(guiObject_t *obj, int dir, void *data)
         Model.mixer_mode = t == MODELTYPE_HELI ? (MixerMode)mp().last_mixermode : MIXER_ADVANCED;
         GUI_TextSelectEnablePress(&gp().type, t == MODELTYPE_HELI);
     }
-    return TYPE_NAMES[t];
+    return _tr(TYPE_NAMES[t]);
 }
 
 void type_press_cb(guiObject_t *obj, void *data)
@@ -265,7 +266,7 @@ const char *ppm_cb(guiObject_t *obj, int dir, void *data)
     int mode = Model.num_ppmin >> 6;
     if (dir && step(&mode, PPM_IN_OFF, PPM_IN_SOURCE, dir))
         set_ppm_mode(mode);
-    return PPM_NAMES[mode];
+    return _tr(PPM_NAMES[mode]);
 }
 
 void ppm_press_cb(guiObject_t *obj, void *data)
@@ -345,7 +346,7 @@ const char *power_cb(guiObject_t *obj, int dir, void *data)
     (void)obj;
     (void)data;
     if (!PROTOCOL_HasPowerAmp(Model.protocol))
-        return "Default";
+        return _tr("Default");
     int p = Model.tx_power < TXPOWER_LAST ? (int)Model.tx_power : (int)TXPOWER_150mW;
     if (dir && step(&p, TXPOWER_100uW, TXPOWER_150mW, dir)) {
         Model.tx_power = (TxPower)p;
@@ -359,7 +360,7 @@ const char *bind_text_cb(guiObject_t *obj, const void *data)
 {
     (void)obj;
     (void)data;
-    return PROTOCOL_AutoBindEnabled() ? "Re-Init" : "Bind";
+    return PROTOCOL_AutoBindEnabled() ? _tr("Re-Init") : _tr("Bind");
 }
 
 void bind_press_cb(guiObject_t *obj, const void *data)
@@ -376,13 +377,13 @@ void build_page()
 {
     PAGE_SetModal(0);
     PAGE_RemoveAllObjects();
-    PAGE_ShowHeader(PAGE_GetName(PAGEID_MODEL));
+    PAGE_ShowHeader(_tr(PAGE_GetName(PAGEID_MODEL)));
     struct modelpage_obj &g = gp();
     for (int i = 0; i < MODELPAGE_LABELS; i++)
-        GUI_CreateLabel(&g.label[i], LABEL_X, LABEL_ROWS[i], nullptr, Display.font[DEFAULT_FONT], LABELS[i]);
+        GUI_CreateLabel(&g.label[i], LABEL_X, LABEL_ROWS[i], nullptr, Display.font[DEFAULT_FONT], _tr(LABELS[i]));
     GUI_CreateTextSelect(&g.file, CONTROL_X, ROW_FILE, TEXTSELECT_96, file_press_cb, file_cb, nullptr);
     GUI_CreateButton(&g.name, CONTROL_X, ROW_NAME, BUTTON_96x16, name_text_cb, 0, name_press_cb, nullptr);
-    GUI_CreateButton(&g.icon, SIDE_X, ROW_NAME, BUTTON_64x16, [](guiObject_t *, const void *) { return "Icon"; }, 0,
+    GUI_CreateButton(&g.icon, SIDE_X, ROW_NAME, BUTTON_64x16, [](guiObject_t *, const void *) { return _tr("Icon"); }, 0,
                      icon_press_cb, nullptr);
     GUI_CreateTextSelect(&g.type, CONTROL_X, ROW_TYPE, TEXTSELECT_96, type_press_cb, type_cb, nullptr);
     GUI_TextSelectEnablePress(&g.type, Model.type == MODELTYPE_HELI);

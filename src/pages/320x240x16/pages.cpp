@@ -5,6 +5,8 @@
 #include <cstring>
 
 #include "buttons.h"
+#include "config/language.h"
+#include "config/language_ui.h"
 #include "config/model.h"
 #include "gui/theme.h"
 #include "inputs.h"
@@ -37,33 +39,33 @@ struct PageRow {
 
 // One row per page, in page-id order (checked below).
 constexpr PageRow page_table[] = {
-    {PAGEID_MAIN, {PAGE_MainInit, PAGE_MainEvent, PAGE_MainExit, "Main page", 0}, nullptr},
-    {PAGEID_MENU, {PAGE_MenuInit, nullptr, nullptr, "Main menu", 0}, PAGE_MenuPowerOn},
-    {PAGEID_SETTIMER, {PAGE_SetTimerInit, nullptr, PAGE_SetTimerExit, "Set permanent timer", 0}, nullptr},
-    {PAGEID_MODELMNU, {PAGE_ModelMenuInit, nullptr, nullptr, "Model menu", IN_MAIN}, nullptr},
-    {PAGEID_TXMENU, {PAGE_TxMenuInit, nullptr, nullptr, "Transmitter menu", IN_MAIN}, nullptr},
-    {PAGEID_USB, {PAGE_USBInit, PAGE_USBEvent, PAGE_USBExit, "USB", IN_MAIN}, nullptr},
-    {PAGEID_DEBUGLOG, {PAGE_DebuglogInit, PAGE_DebuglogEvent, nullptr, "Debuglog", IN_MAIN}, nullptr},
-    {PAGEID_MODEL, {PAGE_ModelInit, PAGE_ModelEvent, nullptr, "Model setup", IN_MODEL}, nullptr},
-    {PAGEID_MIXER, {PAGE_MixerInit, nullptr, nullptr, "Mixer", IN_MODEL_ADV}, PAGE_MixerPowerOn},
-    {PAGEID_TIMER, {PAGE_TimerInit, PAGE_TimerEvent, nullptr, "Timers", IN_MODEL}, PAGE_TimerPowerOn},
-    {PAGEID_TELEMCFG, {PAGE_TelemconfigInit, PAGE_TelemconfigEvent, nullptr, "Telemetry config", IN_MODEL}, nullptr},
-    {PAGEID_TRIM, {PAGE_TrimInit, nullptr, nullptr, "Trims", IN_MODEL_ADV}, PAGE_TrimPowerOn},
-    {PAGEID_DATALOG, {PAGE_DatalogInit, PAGE_DatalogEvent, nullptr, "Datalog", IN_MODEL}, PAGE_DatalogPowerOn},
-    {PAGEID_MAINCFG, {PAGE_MainLayoutInit, PAGE_MainLayoutEvent, PAGE_MainLayoutExit, "Main page config", IN_MODEL}, PAGE_MainLayoutPowerOn},
-    {PAGEID_TXCFG, {PAGE_TxConfigureInit, nullptr, nullptr, "Transmitter config", IN_TX}, nullptr},
-    {PAGEID_CHANMON, {PAGE_ChantestInit, PAGE_ChantestEvent, PAGE_ChantestExit, "Channel monitor", IN_TX}, nullptr},
-    {PAGEID_TELEMMON, {PAGE_TelemtestInit, PAGE_TelemtestEvent, nullptr, "Telemetry monitor", IN_TX}, nullptr},
-    {PAGEID_RANGE, {PAGE_RangeInit, nullptr, PAGE_RangeExit, "Range Test", IN_TX}, nullptr},
-    {PAGEID_INPUTMON, {PAGE_InputtestInit, PAGE_ChantestEvent, PAGE_ChantestExit, "Input monitor", IN_TX}, nullptr},
-    {PAGEID_BTNMON, {PAGE_ButtontestInit, PAGE_ChantestEvent, PAGE_ChantestExit, "Button monitor", IN_TX}, nullptr},
-    {PAGEID_SPLASH, {PAGE_SplashInit, PAGE_SplashEvent, PAGE_SplashExit, "Welcome", 0}, PAGE_SplashPowerOn},
+    {PAGEID_MAIN, {PAGE_MainInit, PAGE_MainEvent, PAGE_MainExit, _tr_noop("Main page"), 0}, nullptr},
+    {PAGEID_MENU, {PAGE_MenuInit, nullptr, nullptr, _tr_noop("Main menu"), 0}, PAGE_MenuPowerOn},
+    {PAGEID_SETTIMER, {PAGE_SetTimerInit, nullptr, PAGE_SetTimerExit, _tr_noop("Set permanent timer"), 0}, nullptr},
+    {PAGEID_MODELMNU, {PAGE_ModelMenuInit, nullptr, nullptr, _tr_noop("Model menu"), IN_MAIN}, nullptr},
+    {PAGEID_TXMENU, {PAGE_TxMenuInit, nullptr, nullptr, _tr_noop("Transmitter menu"), IN_MAIN}, nullptr},
+    {PAGEID_USB, {PAGE_USBInit, PAGE_USBEvent, PAGE_USBExit, _tr_noop("USB"), IN_MAIN}, nullptr},
+    {PAGEID_DEBUGLOG, {PAGE_DebuglogInit, PAGE_DebuglogEvent, nullptr, _tr_noop("Debuglog"), IN_MAIN}, nullptr},
+    {PAGEID_MODEL, {PAGE_ModelInit, PAGE_ModelEvent, nullptr, _tr_noop("Model setup"), IN_MODEL}, nullptr},
+    {PAGEID_MIXER, {PAGE_MixerInit, nullptr, nullptr, _tr_noop("Mixer"), IN_MODEL_ADV}, PAGE_MixerPowerOn},
+    {PAGEID_TIMER, {PAGE_TimerInit, PAGE_TimerEvent, nullptr, _tr_noop("Timers"), IN_MODEL}, PAGE_TimerPowerOn},
+    {PAGEID_TELEMCFG, {PAGE_TelemconfigInit, PAGE_TelemconfigEvent, nullptr, _tr_noop("Telemetry config"), IN_MODEL}, nullptr},
+    {PAGEID_TRIM, {PAGE_TrimInit, nullptr, nullptr, _tr_noop("Trims"), IN_MODEL_ADV}, PAGE_TrimPowerOn},
+    {PAGEID_DATALOG, {PAGE_DatalogInit, PAGE_DatalogEvent, nullptr, _tr_noop("Datalog"), IN_MODEL}, PAGE_DatalogPowerOn},
+    {PAGEID_MAINCFG, {PAGE_MainLayoutInit, PAGE_MainLayoutEvent, PAGE_MainLayoutExit, _tr_noop("Main page config"), IN_MODEL}, PAGE_MainLayoutPowerOn},
+    {PAGEID_TXCFG, {PAGE_TxConfigureInit, nullptr, nullptr, _tr_noop("Transmitter config"), IN_TX}, nullptr},
+    {PAGEID_CHANMON, {PAGE_ChantestInit, PAGE_ChantestEvent, PAGE_ChantestExit, _tr_noop("Channel monitor"), IN_TX}, nullptr},
+    {PAGEID_TELEMMON, {PAGE_TelemtestInit, PAGE_TelemtestEvent, nullptr, _tr_noop("Telemetry monitor"), IN_TX}, nullptr},
+    {PAGEID_RANGE, {PAGE_RangeInit, nullptr, PAGE_RangeExit, _tr_noop("Range Test"), IN_TX}, nullptr},
+    {PAGEID_INPUTMON, {PAGE_InputtestInit, PAGE_ChantestEvent, PAGE_ChantestExit, _tr_noop("Input monitor"), IN_TX}, nullptr},
+    {PAGEID_BTNMON, {PAGE_ButtontestInit, PAGE_ChantestEvent, PAGE_ChantestExit, _tr_noop("Button monitor"), IN_TX}, nullptr},
+    {PAGEID_SPLASH, {PAGE_SplashInit, PAGE_SplashEvent, PAGE_SplashExit, _tr_noop("Welcome"), 0}, PAGE_SplashPowerOn},
     {PAGEID_EDITLIMIT, {PAGE_EditLimitsInit, nullptr, nullptr, "", 0}, nullptr},
     {PAGEID_MIXTEMPL, {PAGE_MixTemplateInit, PAGE_MixTemplateEvent, nullptr, "", 0}, nullptr},
     {PAGEID_EDITCURVE, {PAGE_EditCurvesInit, nullptr, nullptr, "", 0}, nullptr},
     {PAGEID_LOADSAVE, {PAGE_LoadSaveInit, nullptr, nullptr, "", 0}, nullptr},
     {PAGEID_REORDER, {PAGE_ReorderInit, nullptr, nullptr, "", 0}, PAGE_ReorderPowerOn},
-    {PAGEID_LANGUAGE, {PAGE_LanguageInit, nullptr, nullptr, "Select Language", 0}, nullptr},
+    {PAGEID_LANGUAGE, {PAGE_LanguageInit, nullptr, nullptr, _tr_noop("Select Language"), 0}, nullptr},
     {PAGEID_CALIB, {PAGE_CalibInit, nullptr, nullptr, "", 0}, nullptr},
     {PAGEID_TRIMEDIT, {PAGE_TrimEditInit, nullptr, nullptr, "", 0}, nullptr},
     {PAGEID_TGLEDIT, {PAGE_ToggleEditInit, nullptr, PAGE_ToggleEditExit, "", 0}, PAGE_ToggleEditPowerOn},
@@ -85,6 +87,8 @@ static_assert(PAGEID_LAST == 33);
 
 // ---------------------------------------------------------------- module state
 u8 cur_page;
+s8 cur_arg;                  // the argument the page shown was entered with
+bool pages_started;         // PAGE_Init has run
 u8 _page_stack[STACK_DEPTH];
 u8 *page_stack = _page_stack;
 u8 modal;
@@ -132,12 +136,12 @@ void okcancelcb(guiObject_t *obj, const void *data)
 
 const char *ok_text(guiObject_t *, const void *)
 {
-    return "Ok";
+    return _tr("Ok");
 }
 
 const char *cancel_text(guiObject_t *, const void *)
 {
-    return "Cancel";
+    return _tr("Cancel");
 }
 
 }  // namespace
@@ -166,7 +170,14 @@ void PAGE_Init(void)
     BUTTON_RegisterCallback(&button_action, BUTTON_NAVIGATION_MASK,
                             BUTTON_PRESS | BUTTON_RELEASE | BUTTON_LONGPRESS | BUTTON_PRIORITY,
                             page_change_cb, nullptr);
+    pages_started = true;
     PAGE_ChangeByID(PAGEID_SPLASH, 0);
+}
+
+void PAGE_LanguageChanged(void)
+{
+    if (pages_started)
+        PAGE_ChangeByID((PageID)cur_page, cur_arg);
 }
 
 void PAGE_ChangeByID(enum PageID id, s8 menuPage)
@@ -180,6 +191,7 @@ void PAGE_ChangeByID(enum PageID id, s8 menuPage)
         page_of(cur_page).exit();
     GUI_SelectionNotify(nullptr);
     cur_page = (u8)id;
+    cur_arg = menuPage;
     BUTTON_InterruptLongPress();
     PAGE_RemoveAllObjects();
     ActionCB = default_button_action_cb;
@@ -377,11 +389,11 @@ u8 PAGE_TelemStateCheck(char *str, int strlen)
 {
     const int state = PROTOCOL_GetTelemetryState();
     if ((u8)state == 255) {
-        tfp_snprintf(str, (u32)strlen, "%s%s%s", "Telemetry", " ", "is not supported");
+        tfp_snprintf(str, (u32)strlen, "%s%s%s", _tr("Telemetry"), " ", _tr("is not supported"));
         return 0;
     }
     if (state == PROTO_TELEM_OFF) {
-        tfp_snprintf(str, (u32)strlen, "%s%s%s", "Telemetry", " ", "is turned off");
+        tfp_snprintf(str, (u32)strlen, "%s%s%s", _tr("Telemetry"), " ", _tr("is turned off"));
         return 0;
     }
     return 1;

@@ -4,6 +4,7 @@
 // its files before powering off.
 #include "pages/320x240x16/range_page.h"
 
+#include "config/language.h"
 #include "config/model.h"
 #include "gui/theme.h"
 #include "misc.h"
@@ -37,7 +38,7 @@ const char *button_text(guiObject_t *obj, const void *data)
 {
     (void)obj;
     (void)data;
-    return rp().testing ? "Stop test" : "Start test";
+    return rp().testing ? _tr("Stop test") : _tr("Start test");
 }
 
 void button_press(guiObject_t *obj, const void *data)
@@ -50,16 +51,16 @@ void button_press(guiObject_t *obj, const void *data)
 void show_page()
 {
     PAGE_RemoveAllObjects();
-    PAGE_ShowHeader(PAGE_GetName(PAGEID_RANGE));
+    PAGE_ShowHeader(_tr(PAGE_GetName(PAGEID_RANGE)));
     if (!test_possible()) {
         GUI_CreateLabelBox(&gp().label, 34, 70, 0, 0, &Display.font[DEFAULT_FONT], nullptr, nullptr,
-                           "No range test possible.");
+                           _tr("No range test possible."));
         return;
     }
     GUI_CreateButton(&gp().button, 34, 40, BUTTON_96, button_text, 0, button_press, nullptr);
     if (rp().testing) {
-        tfp_snprintf(rp().text, sizeof(rp().text), "%s %s %s %s.", "Power reduced to", power_name(TXPOWER_100uW),
-                     "from", power_name(rp().old_power));
+        tfp_snprintf(rp().text, sizeof(rp().text), "%s %s %s %s.", _tr("Power reduced to"), power_name(TXPOWER_100uW),
+                     _tr("from"), power_name(rp().old_power));
         GUI_CreateLabelBox(&gp().label, 34, 70, 0, 0, &Display.font[DEFAULT_FONT], nullptr, nullptr, rp().text);
     }
 }

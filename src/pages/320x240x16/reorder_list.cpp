@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "config/language.h"
 #include "gui/theme.h"
 #include "pages/320x240x16/page_memory.h"
 #include "pages/320x240x16/pages.h"
@@ -155,12 +156,12 @@ void save_cb(guiObject_t *, const void *)
     PAGE_Pop();
 }
 
-const char *up_text(guiObject_t *, const void *) { return "Move Up"; }
-const char *down_text(guiObject_t *, const void *) { return "Move Down"; }
-const char *apply_text(guiObject_t *, const void *) { return "Copy To"; }
-const char *insert_text(guiObject_t *, const void *) { return "Insert"; }
-const char *remove_text(guiObject_t *, const void *) { return "Remove"; }
-const char *save_text(guiObject_t *, const void *) { return "Save"; }
+const char *up_text(guiObject_t *, const void *) { return _tr("Move Up"); }
+const char *down_text(guiObject_t *, const void *) { return _tr("Move Down"); }
+const char *apply_text(guiObject_t *, const void *) { return _tr("Copy To"); }
+const char *insert_text(guiObject_t *, const void *) { return _tr("Insert"); }
+const char *remove_text(guiObject_t *, const void *) { return _tr("Remove"); }
+const char *save_text(guiObject_t *, const void *) { return _tr("Save"); }
 }  // namespace
 
 void PAGE_ShowReorderList(u8 *list, u8 count, u8 selected, u8 max_allowed, const char *(*text_cb)(u8 entry),

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "config/language.h"
 #include "config/model.h"
 #include "gui/theme.h"
 #include "misc.h"
@@ -81,7 +82,7 @@ void button_press(guiObject_t *obj, const void *data)
 const char *button_text(guiObject_t *obj, const void *data)
 {
     (void)obj;
-    return id_of(data) == SET_BUTTON ? "Set" : "Add";
+    return id_of(data) == SET_BUTTON ? _tr("Set") : _tr("Add");
 }
 
 void create_text(guiLabel_t *label, u16 x, u16 y, const char *text)
@@ -112,18 +113,18 @@ void PAGE_SetTimerInit(int index)
     permanent.oldvalue = permanent.newvalue = (u32)TIMER_GetValue(permanent.index);
 
     PAGE_RemoveAllObjects();
-    PAGE_ShowHeader(PAGE_GetName(PAGEID_SETTIMER));
+    PAGE_ShowHeader(_tr(PAGE_GetName(PAGEID_SETTIMER)));
     struct settimer_obj &g = gp();
-    create_text(&g.oldlbl, 30, 40, "actual value");
+    create_text(&g.oldlbl, 30, 40, _tr("actual value"));
     create_readout(&g.oldvalue, 56, OLD_TIMER);
-    create_text(&g.addlbl, 30, 100, "value to add or set");
+    create_text(&g.addlbl, 30, 100, _tr("value to add or set"));
     create_readout(&g.addvalue, 116, ADD_TIMER);
-    create_amount(&g.hourlbl, &g.hoursel, 116, "Hour", TIMER_HOURS);
-    create_amount(&g.minutelbl, &g.minutesel, 136, "Minute", TIMER_MINUTES);
-    create_amount(&g.secondlbl, &g.secondsel, 156, "Second", TIMER_SECONDS);
+    create_amount(&g.hourlbl, &g.hoursel, 116, _tr("Hour"), TIMER_HOURS);
+    create_amount(&g.minutelbl, &g.minutesel, 136, _tr("Minute"), TIMER_MINUTES);
+    create_amount(&g.secondlbl, &g.secondsel, 156, _tr("Second"), TIMER_SECONDS);
     GUI_CreateButton(&g.addbtn, 30, 156, BUTTON_64x16, button_text, 0, button_press, id_data(ADD_BUTTON));
     GUI_CreateButton(&g.setbtn, 94, 156, BUTTON_64x16, button_text, 0, button_press, id_data(SET_BUTTON));
-    create_text(&g.newlbl, 30, 186, "resulting value");
+    create_text(&g.newlbl, 30, 186, _tr("resulting value"));
     create_readout(&g.newvalue, 202, NEW_TIMER);
 }
 

@@ -4,6 +4,7 @@
 // range, so a voltage steps by hundredths and an RPM by fifties.
 #include "pages/320x240x16/telemconfig_page.h"
 
+#include "config/language.h"
 #include "gui/theme.h"
 #include "misc.h"
 #include "music.h"
@@ -127,7 +128,7 @@ void PAGE_TelemconfigInit(int page)
     (void)page;
     PAGE_SetModal(0);
     PAGE_RemoveAllObjects();
-    PAGE_ShowHeader(PAGE_GetName(PAGEID_TELEMCFG));
+    PAGE_ShowHeader(_tr(PAGE_GetName(PAGEID_TELEMCFG)));
     struct telemconfig_obj &g = gp();
     if (!PAGE_TelemStateCheck(g.msg_text, sizeof(g.msg_text))) {
         GUI_CreateLabelBox(&g.msg, 20, 80, 280, 100, &Display.font[NARROW_FONT], nullptr, nullptr, g.msg_text);
@@ -136,7 +137,7 @@ void PAGE_TelemconfigInit(int page)
     for (int i = 0; i < NUM_TELEM_ALARMS; i++) {
         const u16 y = (u16)(ROW_Y + ROW_DY * i);
         void *alarm = (void *)(uintptr_t)i;
-        tfp_snprintf(g.name_text[i], sizeof(g.name_text[i]), "%s%d", "Alarm", i + 1);
+        tfp_snprintf(g.name_text[i], sizeof(g.name_text[i]), "%s%d", _tr("Alarm"), i + 1);
         GUI_CreateLabelBox(&g.name[i], 10, y, 55, 18, &Display.font[DEFAULT_FONT], nullptr, nullptr, g.name_text[i]);
         GUI_CreateTextSelect(&g.value[i], 65, y, TEXTSELECT_96, nullptr, source_cb, alarm);
         GUI_CreateTextSelect(&g.gtlt[i], 166, y, TEXTSELECT_64, gtlt_press_cb, gtlt_cb, alarm);

@@ -6,6 +6,7 @@
 
 #include <cstring>
 
+#include "config/language.h"
 #include "gui/theme.h"
 #include "misc.h"
 #include "pages/320x240x16/page_memory.h"
@@ -132,7 +133,7 @@ void PAGE_TelemtestInit(int page)
     PAGE_RemoveAllObjects();
     tp().layout = nullptr;
     tp().tick = 0;
-    PAGE_ShowHeader(PAGE_GetName(PAGEID_TELEMMON));
+    PAGE_ShowHeader(_tr(PAGE_GetName(PAGEID_TELEMMON)));
     struct telemtest_obj &g = gp();
     if (!PAGE_TelemStateCheck(g.msg_text, sizeof(g.msg_text))) {
         GUI_CreateLabelBox(&g.msg, 20, 80, 280, 100, &Display.font[NARROW_FONT], nullptr, nullptr, g.msg_text);

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "config/language.h"
 #include "config/model.h"
 #include "gui/theme.h"
 #include "inputs.h"
@@ -134,13 +135,13 @@ const char *type_cb(guiObject_t *obj, int dir, void *data)
         TIMER_Reset(t);
         update_countdown(t);
     }
-    return timer.type < TIMER_LAST ? TIMER_TYPE_VAL[timer.type] : "";
+    return timer.type < TIMER_LAST ? _tr(TIMER_TYPE_VAL[timer.type]) : "";
 }
 
 const char *switch_label_cb(guiObject_t *obj, const void *data)
 {
     (void)obj;
-    return is_proportional(Model.timer[timer_of(data)].type) ? "Control" : "Switch";
+    return is_proportional(Model.timer[timer_of(data)].type) ? _tr("Control") : _tr("Switch");
 }
 
 const char *source_cb(guiObject_t *obj, int dir, void *data)
@@ -225,7 +226,7 @@ const char *set_to_text(guiObject_t *obj, const void *data)
 {
     (void)obj;
     (void)data;
-    return "Set to";
+    return _tr("Set to");
 }
 
 void set_to_press(guiObject_t *obj, const void *data)
@@ -258,17 +259,17 @@ void row_cb(int absrow, int relrow, int y, void *data)
     GUI_TextSelectEnablePress(&g.src[relrow], MIXER_SRC(Model.timer[t].src) != 0);
 
     int r = y + 40;
-    create_label(&g.resetpermlbl[relrow], (u16)r, nullptr, "Reset");
+    create_label(&g.resetpermlbl[relrow], (u16)r, nullptr, _tr("Reset"));
     GUI_CreateButton(&g.resetperm[relrow], WIDGET_X, (u16)r, BUTTON_96x16, perm_value_cb, 0, reset_perm_press,
                      timer_data(t));
     if (!standard) {
-        create_label(&g.resetlbl[relrow], (u16)r, nullptr, "Reset sw");
+        create_label(&g.resetlbl[relrow], (u16)r, nullptr, _tr("Reset sw"));
         GUI_CreateTextSource(&g.resetsrc[relrow], WIDGET_X, (u16)r, TEXTSELECT_96, source_press, source_cb,
                              source_input, timer_data(t, RESET_SOURCE));
         GUI_TextSelectEnablePress(&g.resetsrc[relrow], MIXER_SRC(Model.timer[t].resetsrc) != 0);
         r = y + 60;
     }
-    create_label(&g.startlbl[relrow], (u16)r, nullptr, "Start");
+    create_label(&g.startlbl[relrow], (u16)r, nullptr, _tr("Start"));
     GUI_CreateTextSelect(&g.start[relrow], WIDGET_X, (u16)r, TEXTSELECT_96, nullptr, start_cb, timer_data(t));
     GUI_CreateButton(&g.setperm[relrow], WIDGET_X, (u16)(standard ? r + 20 : r), BUTTON_96x16, set_to_text, 0,
                      set_to_press, timer_data(t));
@@ -281,7 +282,7 @@ void PAGE_TimerInit(int page)
     (void)page;
     PAGE_SetModal(0);
     PAGE_RemoveAllObjects();
-    PAGE_ShowHeader(PAGE_GetName(PAGEID_TIMER));
+    PAGE_ShowHeader(_tr(PAGE_GetName(PAGEID_TIMER)));
     GUI_CreateScrollable(&gp().scrollable, LIST_X, LIST_Y, LIST_W, LIST_H, ROW_H, NUM_TIMERS, row_cb, nullptr,
                          nullptr, nullptr);
     PAGE_SetScrollable(&gp().scrollable, &current_selected);

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "buttons.h"
+#include "config/language.h"
 #include "config/model.h"
 #include "gui/theme.h"
 #include "inputs.h"
@@ -129,14 +130,14 @@ const char *revert_text_cb(guiObject_t *obj, const void *data)
 {
     (void)obj;
     (void)data;
-    return "Revert";
+    return _tr("Revert");
 }
 
 const char *pos_text_cb(guiObject_t *obj, const void *data)
 {
     (void)obj;
     static char str[8];
-    tfp_snprintf(str, sizeof(str), "%s %d", "Pos", pos_of(data));
+    tfp_snprintf(str, sizeof(str), "%s %d", _tr("Pos"), pos_of(data));
     return str;
 }
 

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "config/language.h"
 #include "config/tx.h"
 #include "gui/theme.h"
 #include "inputs.h"
@@ -60,9 +61,9 @@ bool step_trim(u8 *step, int dir)
 const char *step_text(u8 step)
 {
     switch (step) {
-    case TRIM_ONOFF: return "On/Off";
-    case TRIM_TOGGLE: return "Toggle";
-    case TRIM_MOMENTARY: return "Momentary";
+    case TRIM_ONOFF: return _tr("On/Off");
+    case TRIM_TOGGLE: return _tr("Toggle");
+    case TRIM_MOMENTARY: return _tr("Momentary");
     default: break;
     }
     if (step < 100)
@@ -94,7 +95,7 @@ const char *list_neg_text(guiObject_t *obj, const void *data)
 {
     (void)obj;
     const struct Trim &trim = Model.trims[trim_of(data)];
-    return is_switch_type(trim.step) ? "None" : INPUT_ButtonName(trim.neg);
+    return is_switch_type(trim.step) ? _tr("None") : INPUT_ButtonName(trim.neg);
 }
 
 const char *list_step_cb(guiObject_t *obj, int dir, void *data)
@@ -191,7 +192,7 @@ u8 step_button(u8 button, int dir)
 const char *edit_button_cb(guiObject_t *obj, int dir, void *data)
 {
     if (!GUI_IsTextSelectEnabled((guiTextSelect_t *)obj))
-        return "None";
+        return _tr("None");
     u8 *button = (u8 *)data;
     if (dir)
         *button = step_button(*button, dir);
@@ -202,7 +203,7 @@ const char *edit_switch_cb(guiObject_t *obj, int dir, void *data)
 {
     (void)data;
     if (!GUI_IsTextSelectEnabled((guiTextSelect_t *)obj))
-        return "None";
+        return _tr("None");
     u8 &sw = tp().trim.sw;
     if (dir) {
         sw = (u8)INPUT_SelectSource(sw, dir, nullptr);
@@ -244,13 +245,13 @@ void PAGE_TrimInit(int page)
 {
     (void)page;
     PAGE_RemoveAllObjects();
-    PAGE_ShowHeader(PAGE_GetName(PAGEID_TRIM));
+    PAGE_ShowHeader(_tr(PAGE_GetName(PAGEID_TRIM)));
     struct trim_obj &g = list();
     const struct LabelDesc *narrow = &Display.font[NARROW_FONT];
-    GUI_CreateLabelBox(&g.inplbl, 4, 40, 64, 15, narrow, nullptr, nullptr, "Input");
-    GUI_CreateLabelBox(&g.neglbl, 72, 40, 64, 15, narrow, nullptr, nullptr, "Trim -");
-    GUI_CreateLabelBox(&g.poslbl, 134, 40, 64, 15, narrow, nullptr, nullptr, "Trim +");
-    GUI_CreateLabelBox(&g.steplbl, 196, 40, 108, 15, narrow, nullptr, nullptr, "Trim Step");
+    GUI_CreateLabelBox(&g.inplbl, 4, 40, 64, 15, narrow, nullptr, nullptr, _tr("Input"));
+    GUI_CreateLabelBox(&g.neglbl, 72, 40, 64, 15, narrow, nullptr, nullptr, _tr("Trim -"));
+    GUI_CreateLabelBox(&g.poslbl, 134, 40, 64, 15, narrow, nullptr, nullptr, _tr("Trim +"));
+    GUI_CreateLabelBox(&g.steplbl, 196, 40, 108, 15, narrow, nullptr, nullptr, _tr("Trim Step"));
     GUI_CreateScrollable(&g.scrollable, 4, 64, 312, 160, 24, NUM_TRIMS, list_row_cb, list_getobj_cb, nullptr,
                          nullptr);
     PAGE_SetScrollable(&g.scrollable, &current_selected);
@@ -266,19 +267,19 @@ void PAGE_TrimEditInit(int page)
     switch_picked = false;
 
     PAGE_RemoveAllObjects();
-    PAGE_ShowHeader("Trim");
+    PAGE_ShowHeader(_tr("Trim"));
     PAGE_CreateOkButton(264, 4, edit_ok_cb);
     struct trimedit_obj &g = editor();
-    create_edit_label(&g.srclbl, 80, 0, 0, "Input");
+    create_edit_label(&g.srclbl, 80, 0, 0, _tr("Input"));
     GUI_CreateTextSource(&g.src, EDIT_SELECT_X, 80, TEXTSELECT_96, nullptr, edit_source_cb, edit_source_input,
                          nullptr);
-    create_edit_label(&g.steplbl, 104, 0, 0, "Trim Step");
+    create_edit_label(&g.steplbl, 104, 0, 0, _tr("Trim Step"));
     GUI_CreateTextSelect(&g.step, EDIT_SELECT_X, 104, TEXTSELECT_96, nullptr, edit_step_cb, nullptr);
-    create_edit_label(&g.neglbl, 128, 96, 24, "Trim -");
+    create_edit_label(&g.neglbl, 128, 96, 24, _tr("Trim -"));
     GUI_CreateTextSelect(&g.neg, EDIT_SELECT_X, 128, TEXTSELECT_96, nullptr, edit_button_cb, &tp().trim.neg);
-    create_edit_label(&g.poslbl, 152, 0, 0, "Trim +");
+    create_edit_label(&g.poslbl, 152, 0, 0, _tr("Trim +"));
     GUI_CreateTextSelect(&g.pos, EDIT_SELECT_X, 152, TEXTSELECT_96, nullptr, edit_button_cb, &tp().trim.pos);
-    create_edit_label(&g.swlbl, 176, 96, 24, "Switch");
+    create_edit_label(&g.swlbl, 176, 96, 24, _tr("Switch"));
     GUI_CreateTextSource(&g.sw, EDIT_SELECT_X, 176, TEXTSELECT_96, nullptr, edit_switch_cb, edit_switch_input,
                          nullptr);
     update_neighbours();

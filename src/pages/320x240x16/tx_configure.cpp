@@ -14,6 +14,7 @@
 #include <cstring>
 
 #include "buttons.h"
+#include "config/language.h"
 #include "gui/theme.h"
 #include "inputs.h"
 #include "misc.h"
@@ -70,7 +71,7 @@ enum Look : u8 {
     LOOK_LENGTH,    // "Meter", "Foot"
 };
 
-enum Kind : u8 { HEADING, VALUE, CALIBRATE };
+enum Kind : u8 { HEADING, VALUE, CALIBRATE, LANGUAGE };
 
 struct Row {
     u8 screen;
@@ -85,30 +86,31 @@ struct Row {
 };
 
 constexpr Row rows[] = {
-    {0, 40, HEADING, false, "Generic settings", F_MODE, 0, 0, 0, 0, LOOK_NUMBER},
-    {0, 74, VALUE, false, "Stick mode", F_MODE, 1, 4, 1, 1, LOOK_MODE},
-    {0, 138, CALIBRATE, false, "Sticks", F_MODE, 0, 0, 0, 0, LOOK_NUMBER},
+    {0, 40, HEADING, false, _tr_noop("Generic settings"), F_MODE, 0, 0, 0, 0, LOOK_NUMBER},
+    {0, 74, VALUE, false, _tr_noop("Stick mode"), F_MODE, 1, 4, 1, 1, LOOK_MODE},
+    {0, 106, LANGUAGE, false, _tr_noop("Language"), F_MODE, 0, 0, 0, 0, LOOK_NUMBER},
+    {0, 138, CALIBRATE, false, _tr_noop("Sticks"), F_MODE, 0, 0, 0, 0, LOOK_NUMBER},
 
-    {1, 40, HEADING, false, "Buzzer settings", F_MODE, 0, 0, 0, 0, LOOK_NUMBER},
-    {1, 59, VALUE, false, "Power On alarm", F_POWER_ALARM, 0, 60, 1, 5, LOOK_MINUTES},
-    {1, 78, VALUE, false, "Battery alarm", F_BATT_ALARM, 5500, 12000, 50, 500, LOOK_VOLTS},
-    {1, 97, VALUE, false, "Alarm interval", F_ALARM_INTERVAL, 0, 60, 5, 30, LOOK_TIME},
-    {1, 116, VALUE, false, "Buzz volume", F_VOLUME, 0, 10, 1, 1, LOOK_NUMBER},
-    {1, 135, VALUE, false, "Power-down alert", F_MUSIC_SHUTDOWN, 0, 1, 1, 1, LOOK_ONOFF},
-    {1, 162, HEADING, false, "LCD settings", F_MODE, 0, 0, 0, 0, LOOK_NUMBER},
-    {1, 181, VALUE, false, "Backlight", F_BACKLIGHT, 0, 10, 1, 1, LOOK_NUMBER},
-    {1, 200, VALUE, false, "Dimmer time", F_DIMMER_TIME, 0, 120, 5, 10, LOOK_TIME},
-    {1, 219, VALUE, false, "Dimmer target", F_DIMMER_TARGET, 0, 10, 1, 1, LOOK_NUMBER},
+    {1, 40, HEADING, false, _tr_noop("Buzzer settings"), F_MODE, 0, 0, 0, 0, LOOK_NUMBER},
+    {1, 59, VALUE, false, _tr_noop("Power On alarm"), F_POWER_ALARM, 0, 60, 1, 5, LOOK_MINUTES},
+    {1, 78, VALUE, false, _tr_noop("Battery alarm"), F_BATT_ALARM, 5500, 12000, 50, 500, LOOK_VOLTS},
+    {1, 97, VALUE, false, _tr_noop("Alarm interval"), F_ALARM_INTERVAL, 0, 60, 5, 30, LOOK_TIME},
+    {1, 116, VALUE, false, _tr_noop("Buzz volume"), F_VOLUME, 0, 10, 1, 1, LOOK_NUMBER},
+    {1, 135, VALUE, false, _tr_noop("Power-down alert"), F_MUSIC_SHUTDOWN, 0, 1, 1, 1, LOOK_ONOFF},
+    {1, 162, HEADING, false, _tr_noop("LCD settings"), F_MODE, 0, 0, 0, 0, LOOK_NUMBER},
+    {1, 181, VALUE, false, _tr_noop("Backlight"), F_BACKLIGHT, 0, 10, 1, 1, LOOK_NUMBER},
+    {1, 200, VALUE, false, _tr_noop("Dimmer time"), F_DIMMER_TIME, 0, 120, 5, 10, LOOK_TIME},
+    {1, 219, VALUE, false, _tr_noop("Dimmer target"), F_DIMMER_TARGET, 0, 10, 1, 1, LOOK_NUMBER},
 
-    {2, 40, HEADING, false, "Timer settings", F_MODE, 0, 0, 0, 0, LOOK_NUMBER},
-    {2, 59, VALUE, false, "Prealert time", F_PREALERT_TIME, 0, 60, 5, 10, LOOK_TIME},
-    {2, 78, VALUE, false, "Prealert interval", F_PREALERT_INTERVAL, 0, 60, 1, 5, LOOK_NUMBER},
-    {2, 97, VALUE, false, "Timeup interval", F_TIMEUP_INTERVAL, 0, 60, 1, 5, LOOK_NUMBER},
-    {2, 124, HEADING, false, "Telemetry settings", F_MODE, 0, 0, 0, 0, LOOK_NUMBER},
-    {2, 143, VALUE, false, "Temperature", F_TEMP_UNIT, 0, 1, 1, 1, LOOK_TEMP},
-    {2, 162, VALUE, false, "Length", F_LENGTH_UNIT, 0, 1, 1, 1, LOOK_LENGTH},
-    {2, 189, HEADING, true, "Vibration settings", F_MODE, 0, 0, 0, 0, LOOK_NUMBER},
-    {2, 208, VALUE, true, "Vibration:", F_VIBRATION, 0, 1, 1, 1, LOOK_ONOFF},
+    {2, 40, HEADING, false, _tr_noop("Timer settings"), F_MODE, 0, 0, 0, 0, LOOK_NUMBER},
+    {2, 59, VALUE, false, _tr_noop("Prealert time"), F_PREALERT_TIME, 0, 60, 5, 10, LOOK_TIME},
+    {2, 78, VALUE, false, _tr_noop("Prealert interval"), F_PREALERT_INTERVAL, 0, 60, 1, 5, LOOK_NUMBER},
+    {2, 97, VALUE, false, _tr_noop("Timeup interval"), F_TIMEUP_INTERVAL, 0, 60, 1, 5, LOOK_NUMBER},
+    {2, 124, HEADING, false, _tr_noop("Telemetry settings"), F_MODE, 0, 0, 0, 0, LOOK_NUMBER},
+    {2, 143, VALUE, false, _tr_noop("Temperature"), F_TEMP_UNIT, 0, 1, 1, 1, LOOK_TEMP},
+    {2, 162, VALUE, false, _tr_noop("Length"), F_LENGTH_UNIT, 0, 1, 1, 1, LOOK_LENGTH},
+    {2, 189, HEADING, true, _tr_noop("Vibration settings"), F_MODE, 0, 0, 0, 0, LOOK_NUMBER},
+    {2, 208, VALUE, true, _tr_noop("Vibration:"), F_VIBRATION, 0, 1, 1, 1, LOOK_ONOFF},
 };
 
 constexpr bool rows_fit()
@@ -127,9 +129,9 @@ constexpr bool rows_fit()
 }
 static_assert(rows_fit(), "every screen's widgets fit txconfig_obj");
 
-const char MSG_CENTER[] = "Center all \nsticks and knobs\nthen press ENT";
-const char MSG_EXTREMES[] = "Move sticks and knobs\nto max & min positions\nthen press ENT";
-const char MSG_DONE[] = "Calibration done.\n \nPress ENT.";
+const char *const MSG_CENTER = _tr_noop("Center all \nsticks and knobs\nthen press ENT");
+const char *const MSG_EXTREMES = _tr_noop("Move sticks and knobs\nto max & min positions\nthen press ENT");
+const char *const MSG_DONE = _tr_noop("Calibration done.\n \nPress ENT.");
 
 // ---------------------------------------------------------------- module state
 int calibrate_state;
@@ -224,18 +226,18 @@ const char *show(Look look, s32 v)
     char *s = value_text;
     const u32 len = sizeof(value_text);
     if (v == 0 && (look == LOOK_MINUTES || look == LOOK_TIME || look == LOOK_NUMBER)) {
-        strlcpy(s, "Off", len);
+        strlcpy(s, _tr("Off"), len);
         return s;
     }
     switch (look) {
-    case LOOK_MODE: tfp_snprintf(s, len, "Mode %d", (int)v); break;
-    case LOOK_MINUTES: tfp_snprintf(s, len, "%2dmn", (int)v); break;
+    case LOOK_MODE: tfp_snprintf(s, len, _tr("Mode %d"), (int)v); break;
+    case LOOK_MINUTES: tfp_snprintf(s, len, _tr("%2dmn"), (int)v); break;
     case LOOK_VOLTS: tfp_snprintf(s, len, "%2d.%02dV", (int)(v / 1000), (int)(v % 1000 / 10)); break;
     case LOOK_TIME: TIMER_SetString(s, v * 1000); break;
     case LOOK_NUMBER: tfp_snprintf(s, len, "%d", (int)v); break;
-    case LOOK_ONOFF: strlcpy(s, v ? "On" : "Off", len); break;
-    case LOOK_TEMP: strlcpy(s, v ? "Fahren" : "Celsius", len); break;
-    case LOOK_LENGTH: strlcpy(s, v ? "Foot" : "Meter", len); break;
+    case LOOK_ONOFF: strlcpy(s, v ? _tr("On") : _tr("Off"), len); break;
+    case LOOK_TEMP: strlcpy(s, v ? _tr("Fahren") : _tr("Celsius"), len); break;
+    case LOOK_LENGTH: strlcpy(s, v ? _tr("Foot") : _tr("Meter"), len); break;
     }
     return s;
 }
@@ -293,7 +295,22 @@ const char *calibrate_text(guiObject_t *obj, const void *data)
 {
     (void)obj;
     (void)data;
-    return "Calibrate";
+    return _tr("Calibrate");
+}
+
+// The language row shows the language in use; a press opens the choice.
+const char *language_text(guiObject_t *obj, const void *data)
+{
+    (void)obj;
+    (void)data;
+    return CONFIG_LanguageName();
+}
+
+void language_press(guiObject_t *obj, const void *data)
+{
+    (void)obj;
+    (void)data;
+    PAGE_PushByID(PAGEID_LANGUAGE, 0);
 }
 
 void calibrate_press(guiObject_t *obj, const void *data)
@@ -318,11 +335,16 @@ void screen_cb(int absrow, int relrow, int y, void *data)
         const u16 ry = (u16)(r.y - LIST_Y + y);
         if (r.kind == HEADING) {
             GUI_CreateLabelBox(&gp().label[label++], LABEL_X, ry, 0, 0, &Display.font[SECTION_FONT], nullptr,
-                               nullptr, r.text);
+                               nullptr, _tr(r.text));
             continue;
         }
         const struct LabelDesc desc = left_aligned(DEFAULT_FONT);
-        GUI_CreateLabelBox(&gp().label[label++], LABEL_X, ry, LABEL_W, LABEL_H, &desc, nullptr, nullptr, r.text);
+        GUI_CreateLabelBox(&gp().label[label++], LABEL_X, ry, LABEL_W, LABEL_H, &desc, nullptr, nullptr, _tr(r.text));
+        if (r.kind == LANGUAGE) {
+            GUI_CreateButton(&gp().language, VALUE_X, (u16)(ry - 4), BUTTON_96, language_text, 0, language_press,
+                             nullptr);
+            continue;
+        }
         if (r.kind == CALIBRATE) {
             GUI_CreateButton(&gp().calibrate, VALUE_X, (u16)(ry - 4), BUTTON_96, calibrate_text, 0,
                              calibrate_press, nullptr);
@@ -344,9 +366,9 @@ const char *calibrate_msg(guiObject_t *obj, const void *data)
     (void)obj;
     (void)data;
     switch (calibrate_state) {
-    case CALIB_CENTER: return MSG_CENTER;
-    case CALIB_EXTREMES: return MSG_EXTREMES;
-    default: return MSG_DONE;
+    case CALIB_CENTER: return _tr(MSG_CENTER);
+    case CALIB_EXTREMES: return _tr(MSG_EXTREMES);
+    default: return _tr(MSG_DONE);
     }
 }
 
@@ -457,7 +479,7 @@ void PAGE_TxConfigureInit(int page)
     PAGE_SetModal(0);
     PAGE_RemoveAllObjects();
     dimmer_target = nullptr;
-    PAGE_ShowHeader(PAGE_GetName(PAGEID_TXCFG));
+    PAGE_ShowHeader(_tr(PAGE_GetName(PAGEID_TXCFG)));
     GUI_CreateScrollable(&gp().scrollable, LIST_X, LIST_Y, LIST_W, LIST_H, SCREEN_H, NUM_SCREENS, screen_cb,
                          nullptr, nullptr, nullptr);
 }

@@ -39,6 +39,7 @@ struct txconfig_obj {
     guiLabel_t label[TXCFG_MAX_LABELS];
     guiTextSelect_t value[TXCFG_MAX_VALUES];
     guiButton_t calibrate;
+    guiButton_t language;
 };
 
 struct calibrate_obj {

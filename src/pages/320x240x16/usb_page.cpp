@@ -3,6 +3,7 @@
 // before, the model is read back after.
 #include "pages/320x240x16/usb_page.h"
 
+#include "config/language.h"
 #include "config/model.h"
 #include "config/tx.h"
 #include "gui/theme.h"
@@ -21,12 +22,12 @@ void draw_page(u8 enable)
 {
     struct usb_obj &gp = gui_objs.u.usb;
     PAGE_RemoveAllObjects();
-    PAGE_ShowHeader(PAGE_GetName(PAGEID_USB));
+    PAGE_ShowHeader(_tr(PAGE_GetName(PAGEID_USB)));
     GUI_CreateLabelBox(&gp.headline, 60, 60, 200, 40, &Display.font[MODELNAME_FONT], nullptr, nullptr,
                        WEB_ADDRESS);
-    tfp_snprintf(msg_text, sizeof(msg_text), "%s\n%s\n\n%s... %s\n%s %s", "Corvantis FW version:",
-                 CorvantisVersion, "USB Filesystem is currently ", enable ? "On" : "Off",
-                 "Press 'Ent' to turn USB Filesystem", enable ? "Off" : "On");
+    tfp_snprintf(msg_text, sizeof(msg_text), "%s\n%s\n\n%s... %s\n%s %s", _tr("Corvantis FW version:"),
+                 CorvantisVersion, _tr("USB Filesystem is currently "), enable ? _tr("On") : _tr("Off"),
+                 _tr("Press 'Ent' to turn USB Filesystem"), enable ? _tr("Off") : _tr("On"));
     GUI_CreateLabelBox(&gp.msg, 34, 120, 252, 120, &Display.font[DEFAULT_FONT], nullptr, nullptr, msg_text);
 }
 

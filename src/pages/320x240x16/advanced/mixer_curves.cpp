@@ -3,6 +3,7 @@
 // template editor then saves it with the channel's mixers.
 #include "pages/320x240x16/advanced/mixer_curves.h"
 
+#include "config/language.h"
 #include "curves.h"
 #include "gui/theme.h"
 #include "misc.h"
@@ -108,19 +109,19 @@ const char *smooth_cb(guiObject_t *, int dir, void *)
         ed().curve.type = on ? (ed().curve.type | CURVE_SMOOTHING) : (ed().curve.type & ~(u32)CURVE_SMOOTHING);
         GUI_Redraw(&gp().graph);
     }
-    return on ? "Yes" : "No";
+    return on ? _tr("Yes") : _tr("No");
 }
 
 const char *posneg_cb(guiObject_t *, int dir, void *)
 {
-    static const char *const names[3] = {"Symmetric", "Pos", "Neg"};
+    static const char *const names[3] = {_tr_noop("Symmetric"), _tr_noop("Pos"), _tr_noop("Neg")};
     bool changed;
     const int side = MIXPAGE_Step(ed().pointnum, -1, 1, dir, 1, &changed);
     if (changed) {
         ed().pointnum = (s8)side;
         redraw_values();
     }
-    return names[side + 1];
+    return _tr(names[side + 1]);
 }
 
 const char *point_cb(guiObject_t *, int dir, void *)
@@ -241,17 +242,17 @@ void PAGE_EditCurvesInit(int page)
     PAGE_CreateOkButton(264, 4, okcancel_cb);
     u16 last = 8;
     if (is_multipoint()) {
-        label(&gp().smoothlbl, 40, "Smooth");
+        label(&gp().smoothlbl, 40, _tr("Smooth"));
         GUI_CreateTextSelect(&gp().smooth, 8, 56, TEXTSELECT_96, nullptr, smooth_cb, nullptr);
-        label(&gp().pointlbl, 80, "Point");
+        label(&gp().pointlbl, 80, _tr("Point"));
         GUI_CreateTextSelect(&gp().point, 8, 96, TEXTSELECT_96, nullptr, point_cb, nullptr);
         last = 80;
     } else if (is_twosided()) {
-        label(&gp().smoothlbl, 40, "Pos/Neg");
+        label(&gp().smoothlbl, 40, _tr("Pos/Neg"));
         GUI_CreateTextSelect(&gp().smooth, 8, 56, TEXTSELECT_96, nullptr, posneg_cb, nullptr);
         last = 40;
     }
-    label(&gp().valuelbl, (u16)(last + 40), "Value");
+    label(&gp().valuelbl, (u16)(last + 40), _tr("Value"));
     GUI_CreateTextSelect(&gp().value, 8, (u16)(last + 56), TEXTSELECT_96, nullptr, value_cb, nullptr);
     GUI_CreateXYGraph(&gp().graph, 112, 36, 200, 200, -FULL, -FULL, FULL, FULL, 2500, 2500, graph_cb,
                       graph_point_cb, graph_touch_cb, nullptr);

@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "config/language.h"
 #include "gui/theme.h"
 #include "inputs.h"
 #include "misc.h"
@@ -73,7 +74,7 @@ const char *reverse_cb(guiObject_t *, int dir, void *)
         set_reverse(limit->flags | CH_REVERSE);
     else if (dir < 0)
         set_reverse(limit->flags & (u8)~CH_REVERSE);
-    return (limit->flags & CH_REVERSE) ? "Reversed" : "Normal";
+    return (limit->flags & CH_REVERSE) ? _tr("Reversed") : _tr("Normal");
 }
 
 void reverse_press_cb(guiObject_t *, void *)
@@ -84,7 +85,7 @@ void reverse_press_cb(guiObject_t *, void *)
 const char *failsafe_cb(guiObject_t *, int dir, void *)
 {
     if (!(limit->flags & CH_FAILSAFE_EN))
-        return "Off";
+        return _tr("Off");
     limit->failsafe = (s8)MIXPAGE_Step(limit->failsafe, -125, 125, dir, 5, nullptr);
     return number(limit->failsafe);
 }
@@ -192,7 +193,7 @@ const char *speed_cb(guiObject_t *, int dir, void *)
 
 const char *revert_text(guiObject_t *, const void *)
 {
-    return "Revert";
+    return _tr("Revert");
 }
 
 void revert_cb(guiObject_t *, const void *)
@@ -209,16 +210,16 @@ struct RowDesc {
 };
 
 const RowDesc rows[LIMIT_ROWS] = {
-    {"Reverse", reverse_cb, reverse_press_cb},
-    {"Fail-safe", failsafe_cb, failsafe_press_cb},
-    {"Safety", safety_cb, safety_press_cb},
-    {"Safe Val", safeval_cb, nullptr},
-    {"Min Limit", min_cb, nullptr},
-    {"Max Limit", max_cb, nullptr},
-    {"Scale-", scaleneg_cb, nullptr},
-    {"Scale+", scalepos_cb, nullptr},
-    {"Subtrim", subtrim_cb, nullptr},
-    {"Speed", speed_cb, nullptr},
+    {_tr_noop("Reverse"), reverse_cb, reverse_press_cb},
+    {_tr_noop("Fail-safe"), failsafe_cb, failsafe_press_cb},
+    {_tr_noop("Safety"), safety_cb, safety_press_cb},
+    {_tr_noop("Safe Val"), safeval_cb, nullptr},
+    {_tr_noop("Min Limit"), min_cb, nullptr},
+    {_tr_noop("Max Limit"), max_cb, nullptr},
+    {_tr_noop("Scale-"), scaleneg_cb, nullptr},
+    {_tr_noop("Scale+"), scalepos_cb, nullptr},
+    {_tr_noop("Subtrim"), subtrim_cb, nullptr},
+    {_tr_noop("Speed"), speed_cb, nullptr},
 };
 }  // namespace
 
@@ -238,7 +239,7 @@ void PAGE_EditLimitsInit(int ch)
     GUI_CreateButton(&gp().revert, 216, 4, BUTTON_96, revert_text, 0, revert_cb, nullptr);
     for (unsigned r = 0; r < LIMIT_ROWS; r++) {
         const u16 y = (u16)(40 + 20 * r);
-        GUI_CreateLabelBox(&gp().label[r], 8, y, 0, 0, &Display.font[DEFAULT_FONT], nullptr, nullptr, rows[r].label);
+        GUI_CreateLabelBox(&gp().label[r], 8, y, 0, 0, &Display.font[DEFAULT_FONT], nullptr, nullptr, _tr(rows[r].label));
         if (r == ROW_SAFETY)
             GUI_CreateTextSource(&gp().value[r], 128, y, TEXTSELECT_96, rows[r].press_cb, rows[r].value_cb,
                                  safety_input_cb, nullptr);

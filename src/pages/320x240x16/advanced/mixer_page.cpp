@@ -6,6 +6,7 @@
 
 #include <cstring>
 
+#include "config/language.h"
 #include "curves.h"
 #include "gui/theme.h"
 #include "inputs.h"
@@ -361,7 +362,7 @@ void PAGE_MixerInit(int page)
     PAGE_RemoveAllObjects();
     memset(&mp(), 0, sizeof(mp()));
     session_open = false;
-    PAGE_ShowHeader(PAGE_GetName(PAGEID_MIXER));
+    PAGE_ShowHeader(_tr(PAGE_GetName(PAGEID_MIXER)));
     GUI_CreateIcon(&gp().testico, 192, 0, &icons[ICON_CHANTEST], chantest_cb, nullptr);
     GUI_CreateIcon(&gp().reorderico, 224, 0, &icons[ICON_ORDER], reorder_cb, nullptr);
     GUI_CreateScrollable(&gp().scrollable, LIST_X, LIST_Y, LIST_W, LIST_H, ROW_H,

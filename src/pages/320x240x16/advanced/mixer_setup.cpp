@@ -6,6 +6,7 @@
 
 #include <cstring>
 
+#include "config/language.h"
 #include "curves.h"
 #include "gui/theme.h"
 #include "inputs.h"
@@ -24,7 +25,7 @@ constexpr s32 FULL = 10000;
 bool ready;
 char text[32];
 
-const char *const mux_names[MUX_LAST] = {"replace", "mult", "add", "max", "min", "delay"};
+const char *const mux_names[MUX_LAST] = {_tr_noop("replace"), _tr_noop("mult"), _tr_noop("add"), _tr_noop("max"), _tr_noop("min"), _tr_noop("delay")};
 
 struct mixer_page &mp()
 {
@@ -196,7 +197,7 @@ const char *source_cb(guiObject_t *obj, int dir, void *data)
 {
     struct Mixer *mixer = (struct Mixer *)data;
     if (!GUI_IsTextSelectEnabled((guiTextSelect_t *)obj))
-        return "None";
+        return _tr("None");
     u8 changed = 0;
     if (dir) {
         mixer->src = tidy_source(INPUT_SelectSource(mixer->src, dir, &changed));
@@ -270,7 +271,7 @@ const char *curve_cb(guiObject_t *obj, int dir, void *data)
 {
     struct Mixer *mixer = (struct Mixer *)data;
     if (!GUI_IsTextSelectEnabled((guiTextSelect_t *)obj))
-        return "Linked";
+        return _tr("Linked");
     bool changed;
     const int type = MIXPAGE_Step((int)CURVE_TYPE(&mixer->curve), 0, CURVE_13POINT, dir, 1, &changed);
     if (changed) {
@@ -309,7 +310,7 @@ const char *mux_cb(guiObject_t *, int dir, void *)
         mixer->flags = (u8)((mixer->flags & ~0x0f) | mux);
         MIXPAGE_RedrawGraphs();
     }
-    return mux_names[mux];
+    return _tr(mux_names[mux]);
 }
 
 const char *nummix_cb(guiObject_t *, int dir, void *)
@@ -350,8 +351,8 @@ const char *page_cb(guiObject_t *, int dir, void *)
 const char *mixer_entry_text(u8 entry)
 {
     if (entry == REORDER_NEW_ITEM)
-        return "New";
-    tfp_snprintf(text, sizeof(text), "%s %d", "Mixer", entry);
+        return _tr("New");
+    tfp_snprintf(text, sizeof(text), "%s %d", _tr("Mixer"), entry);
     return text;
 }
 
@@ -390,7 +391,7 @@ void page_press_cb(guiObject_t *, void *)
 // ------------------------------------------------ buttons
 const char *rate_text(guiObject_t *, const void *data)
 {
-    return data ? "Low-Rate" : "Mid-Rate";
+    return data ? _tr("Low-Rate") : _tr("Mid-Rate");
 }
 
 void rate_cb(guiObject_t *, const void *data)
@@ -401,7 +402,7 @@ void rate_cb(guiObject_t *, const void *data)
 
 const char *trim_text(guiObject_t *, const void *)
 {
-    return MIXER_APPLY_TRIM(mp().cur_mixer) ? "Trim" : "No Trim";
+    return MIXER_APPLY_TRIM(mp().cur_mixer) ? _tr("Trim") : _tr("No Trim");
 }
 
 void trim_cb(guiObject_t *obj, const void *)
@@ -504,14 +505,14 @@ guiObject_t *source_select(u16 x, u16 y, enum TextSelectType type, struct Mixer 
 void build_simple()
 {
     struct Mixer *mixer = &mp().mixer[0];
-    mp().firstObj = label(&gp().srclbl, 4, 60, "Src");
+    mp().firstObj = label(&gp().srclbl, 4, 60, _tr("Src"));
     source_select(56, 60, TEXTSELECT_96, mixer);
-    label(&gp().curvelbl, 4, 100, "Curve");
+    label(&gp().curvelbl, 4, 100, _tr("Curve"));
     GUI_CreateTextSelect(&gp().curve[0], 56, 100, TEXTSELECT_96, curve_press_cb, curve_cb, mixer);
     create_preview(&gp().graph[0], 176, 55, 120, 150, mixer);
-    label(&gp().scalelbl, 4, 140, "Scale");
+    label(&gp().scalelbl, 4, 140, _tr("Scale"));
     GUI_CreateTextSelect(&gp().scale[0], 56, 140, TEXTSELECT_96, nullptr, set_number100_cb, &mixer->scalar);
-    label(&gp().offsetlbl, 4, 180, "Offset");
+    label(&gp().offsetlbl, 4, 180, _tr("Offset"));
     GUI_CreateTextSelect(&gp().offset, 56, 180, TEXTSELECT_96, nullptr, set_number100_cb, &mixer->offset);
 }
 
@@ -520,14 +521,14 @@ void build_expo()
     struct mixer_page &m = mp();
     static const u16 col[3] = {4, 112, 216};
     const struct LabelDesc *narrow = &Display.font[NARROW_FONT];
-    m.firstObj = GUI_CreateLabelBox(&gp().srclbl, col[0], 32, 96, 16, narrow, nullptr, nullptr, "Src");
-    GUI_CreateLabelBox(&gp().swlbl[0], col[1], 32, 96, 16, narrow, nullptr, nullptr, "Switch1");
-    GUI_CreateLabelBox(&gp().swlbl[1], col[2], 32, 96, 16, narrow, nullptr, nullptr, "Switch2");
+    m.firstObj = GUI_CreateLabelBox(&gp().srclbl, col[0], 32, 96, 16, narrow, nullptr, nullptr, _tr("Src"));
+    GUI_CreateLabelBox(&gp().swlbl[0], col[1], 32, 96, 16, narrow, nullptr, nullptr, _tr("Switch1"));
+    GUI_CreateLabelBox(&gp().swlbl[1], col[2], 32, 96, 16, narrow, nullptr, nullptr, _tr("Switch2"));
     source_select(col[0], 48, TEXTSELECT_96, &m.mixer[0]);
     for (unsigned i = 1; i <= 2; i++)
         GUI_CreateTextSource(&gp().sw[i - 1], col[i], 48, TEXTSELECT_96, switch_press_cb, switch_cb, switch_input_cb,
                              &m.mixer[i]);
-    GUI_CreateLabelBox(&gp().highlbl, col[0], 72, 96, 16, narrow, nullptr, nullptr, "High-Rate");
+    GUI_CreateLabelBox(&gp().highlbl, col[0], 72, 96, 16, narrow, nullptr, nullptr, _tr("High-Rate"));
     for (unsigned i = 1; i <= 2; i++)
         GUI_CreateButton(&gp().rate[i - 1], col[i], 72, BUTTON_96x16, rate_text, 0, rate_cb,
                          (const void *)(uintptr_t)(i - 1));
@@ -535,9 +536,9 @@ void build_expo()
         GUI_CreateTextSelect(&gp().curve[i], col[i], 96, TEXTSELECT_96, curve_press_cb, curve_cb, &m.mixer[i]);
         if (i)
             GUI_CreateLabelBox(&gp().linked[i - 1], col[i], 96, 96, 16, &Display.font[DEFAULT_FONT], nullptr,
-                               nullptr, "Linked");
+                               nullptr, _tr("Linked"));
     }
-    label(&gp().scalelbl, 4, 122, "Scale");
+    label(&gp().scalelbl, 4, 122, _tr("Scale"));
     GUI_CreateTextSelect(&gp().scale[0], 36, 120, TEXTSELECT_64, nullptr, set_number100_cb, &m.mixer[0].scalar);
     for (unsigned i = 1; i <= 2; i++)
         GUI_CreateTextSelect(&gp().scale[i], col[i], 120, TEXTSELECT_96, nullptr, set_number100_cb,
@@ -553,17 +554,17 @@ void build_complex_lower()
 {
     GUI_RemoveHierObjects(&gp().swlbl[0].header);
     struct Mixer *mixer = mp().cur_mixer;
-    label(&gp().swlbl[0], 4, 64, "Switch");
+    label(&gp().swlbl[0], 4, 64, _tr("Switch"));
     GUI_CreateTextSource(&gp().sw[0], 56, 64, TEXTSELECT_96, switch_press_cb, switch_cb, switch_input_cb, mixer);
-    label(&gp().muxlbl, 164, 64, "Mux");
+    label(&gp().muxlbl, 164, 64, _tr("Mux"));
     GUI_CreateTextSelect(&gp().mux, 216, 64, TEXTSELECT_96, nullptr, mux_cb, nullptr);
-    label(&gp().srclbl, 4, 98, "Src");
+    label(&gp().srclbl, 4, 98, _tr("Src"));
     source_select(56, 98, TEXTSELECT_96, mixer);
-    label(&gp().curvelbl, 4, 122, "Curve");
+    label(&gp().curvelbl, 4, 122, _tr("Curve"));
     GUI_CreateTextSelect(&gp().curve[0], 56, 122, TEXTSELECT_96, curve_press_cb, curve_cb, mixer);
-    label(&gp().scalelbl, 4, 156, "Scale");
+    label(&gp().scalelbl, 4, 156, _tr("Scale"));
     GUI_CreateTextSelect(&gp().scale[0], 56, 156, TEXTSELECT_96, nullptr, set_number100_cb, &mixer->scalar);
-    label(&gp().offsetlbl, 4, 180, "Offset");
+    label(&gp().offsetlbl, 4, 180, _tr("Offset"));
     GUI_CreateTextSelect(&gp().offset, 56, 180, TEXTSELECT_96, nullptr, set_number100_cb, &mixer->offset);
     GUI_CreateBarGraph(&gp().bar, 164, 86, 10, 150, -FULL, FULL, BAR_VERTICAL, bar_cb, nullptr);
     create_preview(&gp().graph[0], 192, 86, 120, 150, mixer);
@@ -574,9 +575,9 @@ void build_complex_lower()
 
 void build_complex()
 {
-    mp().firstObj = label(&gp().nummixlbl, 4, 40, "Mixers");
+    mp().firstObj = label(&gp().nummixlbl, 4, 40, _tr("Mixers"));
     GUI_CreateTextSelect(&gp().nummix, 56, 40, TEXTSELECT_96, nullptr, nummix_cb, nullptr);
-    label(&gp().pagelbl, 164, 40, "Page");
+    label(&gp().pagelbl, 164, 40, _tr("Page"));
     GUI_CreateTextSelect(&gp().page, 216, 40, TEXTSELECT_96, page_press_cb, page_cb, nullptr);
     build_complex_lower();
     if (!GUI_GetSelected())
