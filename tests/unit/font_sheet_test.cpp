@@ -3,7 +3,6 @@
 // (CORVANTIS_UPDATE_GOLDEN=1 rewrites the sheets). A reviewer looks at the
 // sheets: each glyph must plainly be its character.
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <cstdio>
 #include <string>
@@ -47,7 +46,7 @@ public:
         FILE *fh = fopen(file.c_str(), "wb");
         if (!fh)
             return false;
-        const bool ok = write_to(fh);
+        const bool ok = write_rgb_png_to(fh, px_.data(), w_, h_);
         return (fclose(fh) == 0) && ok;
     }
     // The pixels of an RGB PNG of this sheet's size, or empty.
@@ -56,51 +55,13 @@ public:
         FILE *fh = fopen(file.c_str(), "rb");
         if (!fh)
             return std::vector<u8>();
-        std::vector<u8> out = read_from(fh);
+        std::vector<u8> out = read_rgb_png_from(fh, w_, h_);
         fclose(fh);
         return out;
     }
     const std::vector<u8> &pixels() const { return px_; }
 
 private:
-    bool write_to(FILE *fh) const
-    {
-        png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-        png_infop info = png_create_info_struct(png);
-        if (setjmp(png_jmpbuf(png))) {
-            png_destroy_write_struct(&png, &info);
-            return false;
-        }
-        png_init_io(png, fh);
-        png_set_IHDR(png, info, (png_uint_32)w_, (png_uint_32)h_, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-                     PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-        png_write_info(png, info);
-        for (int y = 0; y < h_; y++)
-            png_write_row(png, &px_[(size_t)y * w_ * 3]);
-        png_write_end(png, nullptr);
-        png_destroy_write_struct(&png, &info);
-        return true;
-    }
-    std::vector<u8> read_from(FILE *fh) const
-    {
-        std::vector<u8> out;
-        png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-        png_infop info = png_create_info_struct(png);
-        if (setjmp(png_jmpbuf(png))) {
-            png_destroy_read_struct(&png, &info, nullptr);
-            return std::vector<u8>();
-        }
-        png_init_io(png, fh);
-        png_read_info(png, info);
-        if ((int)png_get_image_width(png, info) == w_ && (int)png_get_image_height(png, info) == h_ &&
-            png_get_color_type(png, info) == PNG_COLOR_TYPE_RGB && png_get_bit_depth(png, info) == 8) {
-            out.resize(px_.size());
-            for (int y = 0; y < h_; y++)
-                png_read_row(png, &out[(size_t)y * w_ * 3], nullptr);
-        }
-        png_destroy_read_struct(&png, &info, nullptr);
-        return out;
-    }
     int w_, h_;
     std::vector<u8> px_;
 };

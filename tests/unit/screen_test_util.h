@@ -95,8 +95,8 @@ private:
 
 inline std::string source_dir() { return CORVANTIS_SOURCE_DIR; }
 
-// Writes the frame buffer as an 8-bit RGB PNG to an open file.
-inline bool write_png_to(FILE *fh)
+// Writes w x h pixels of 8-bit RGB (rows top to bottom) as a PNG to an open file.
+inline bool write_rgb_png_to(FILE *fh, const u8 *rgb, int w, int h)
 {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     png_infop info = png_create_info_struct(png);
@@ -105,15 +105,18 @@ inline bool write_png_to(FILE *fh)
         return false;
     }
     png_init_io(png, fh);
-    png_set_IHDR(png, info, LCD_WIDTH, LCD_HEIGHT, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+    png_set_IHDR(png, info, (png_uint_32)w, (png_uint_32)h, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
                  PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
-    for (int y = 0; y < LCD_HEIGHT; y++)
-        png_write_row(png, gui.image + y * LCD_WIDTH * 3);
+    for (int y = 0; y < h; y++)
+        png_write_row(png, rgb + (size_t)y * w * 3);
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
     return true;
 }
+
+// Writes the frame buffer as an 8-bit RGB PNG to an open file.
+inline bool write_png_to(FILE *fh) { return write_rgb_png_to(fh, gui.image, LCD_WIDTH, LCD_HEIGHT); }
 
 inline bool write_png(const std::string &file)
 {
@@ -124,8 +127,8 @@ inline bool write_png(const std::string &file)
     return (fclose(fh) == 0) && ok;
 }
 
-// Reads an 8-bit RGB PNG of the screen's size from an open file; empty on any failure.
-inline std::vector<u8> read_png_from(FILE *fh)
+// Reads an 8-bit RGB PNG of w x h pixels from an open file; empty on any failure or another size.
+inline std::vector<u8> read_rgb_png_from(FILE *fh, int w, int h)
 {
     std::vector<u8> pixels;
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
@@ -136,15 +139,18 @@ inline std::vector<u8> read_png_from(FILE *fh)
     }
     png_init_io(png, fh);
     png_read_info(png, info);
-    if (png_get_image_width(png, info) == LCD_WIDTH && png_get_image_height(png, info) == LCD_HEIGHT &&
+    if ((int)png_get_image_width(png, info) == w && (int)png_get_image_height(png, info) == h &&
         png_get_color_type(png, info) == PNG_COLOR_TYPE_RGB && png_get_bit_depth(png, info) == 8) {
-        pixels.resize(LCD_WIDTH * LCD_HEIGHT * 3);
-        for (int y = 0; y < LCD_HEIGHT; y++)
-            png_read_row(png, pixels.data() + y * LCD_WIDTH * 3, nullptr);
+        pixels.resize((size_t)w * h * 3);
+        for (int y = 0; y < h; y++)
+            png_read_row(png, pixels.data() + (size_t)y * w * 3, nullptr);
     }
     png_destroy_read_struct(&png, &info, nullptr);
     return pixels;
 }
+
+// Reads an 8-bit RGB PNG of the screen's size from an open file; empty on any failure.
+inline std::vector<u8> read_png_from(FILE *fh) { return read_rgb_png_from(fh, LCD_WIDTH, LCD_HEIGHT); }
 
 inline std::vector<u8> read_png(const std::string &file)
 {

@@ -20,6 +20,7 @@
 #include "misc.h"
 #include "protocol/protocol.h"
 #include "target/common/emu/fltk/fltk_host.h"
+#include "target/common/emu/fltk/fltk_side_panel.h"
 #include "telemetry.h"
 
 // ---------------------------------------------------------------- constants
@@ -67,22 +68,8 @@ struct Row {
     char number[16];
 };
 
-class Panel : public Fl_Double_Window {
-public:
-    Panel(int W, int H) : Fl_Double_Window(W, H, "Telemetry") {}
-    int handle(int event) override
-    {
-        // F2 closes the panel from here as well.
-        if (event == FL_KEYDOWN && Fl::event_key() == FL_F + 2) {
-            FLTK_TelemetryToggle();
-            return 1;
-        }
-        return Fl_Double_Window::handle(event);
-    }
-};
-
 // ---------------------------------------------------------------- module state
-Panel *panel;
+SidePanel *panel;
 Fl_Box *head;
 Fl_Scroll *scroll;
 Row rows[MAX_ROWS];
@@ -247,7 +234,7 @@ void close_cb(Fl_Widget *, void *)
 void create()
 {
     int h = HEAD_H + MAX_VISIBLE_ROWS * ROW_H + 6;
-    panel = new Panel(PANEL_W, h);
+    panel = new SidePanel(PANEL_W, h, "Telemetry", TELEMETRY_PANEL_KEY, FLTK_TelemetryToggle);
     head = new Fl_Box(8, 2, PANEL_W - 16, HEAD_H - 4);
     head->align(FL_ALIGN_INSIDE | FL_ALIGN_LEFT);
     head->labelsize(TEXT_SIZE);

@@ -24,6 +24,7 @@
 #include "misc.h"
 #include "mixer.h"
 #include "target/common/emu/fltk/fltk_host.h"
+#include "target/common/emu/fltk/fltk_side_panel.h"
 #include "target/common/emu/ppm_capture.h"
 
 // ---------------------------------------------------------------- constants
@@ -74,22 +75,8 @@ struct Setup {
     }
 };
 
-class Panel : public Fl_Double_Window {
-public:
-    Panel(int W, int H) : Fl_Double_Window(W, H, "Trainer") {}
-    int handle(int event) override
-    {
-        // F3 closes the panel from here as well.
-        if (event == FL_KEYDOWN && Fl::event_key() == FL_F + 3) {
-            FLTK_TrainerToggle();
-            return 1;
-        }
-        return Fl_Double_Window::handle(event);
-    }
-};
-
 // ---------------------------------------------------------------- module state
-Panel *panel;
+SidePanel *panel;
 Fl_Box *head;
 Fl_Check_Button *connected;
 Fl_Button *centre;
@@ -311,7 +298,8 @@ void close_cb(Fl_Widget *, void *)
 
 void create()
 {
-    panel = new Panel(PANEL_W, ROWS_Y + PPM_CAPTURE_MAX_CHANNELS * ROW_H + 8);
+    panel = new SidePanel(PANEL_W, ROWS_Y + PPM_CAPTURE_MAX_CHANNELS * ROW_H + 8, "Trainer", TRAINER_PANEL_KEY,
+                          FLTK_TrainerToggle);
     head = new Fl_Box(NAME_X, 2, PANEL_W - 2 * NAME_X, HEAD_H - 4);
     head->align(FL_ALIGN_INSIDE | FL_ALIGN_LEFT);
     head->labelsize(TEXT_SIZE);

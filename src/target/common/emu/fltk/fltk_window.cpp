@@ -32,6 +32,7 @@
 #include "target/common/emu/emu_clock.h"
 #include "target/common/emu/emu_ini.h"
 #include "target/common/emu/fltk/fltk_host.h"
+#include "target/common/emu/fltk/fltk_side_panel.h"
 #include "target/common/emu/fltk/fltk_panel.h"
 #include "target/common/emu/keys.h"
 #ifdef HAVE_HOST_SDL
@@ -47,8 +48,6 @@ constexpr u32 SLEEP_MSEC = 100;
 
 constexpr int LABEL_LEN = 32;
 constexpr int SCREENSHOT_KEY = FL_F + 12;
-constexpr int TELEMETRY_KEY = FL_F + 2;
-constexpr int TRAINER_KEY = FL_F + 3;
 constexpr int MAX_SCREENSHOTS = 1000;
 
 // Room left for the window frame and title when the zoom is chosen to fit.
@@ -408,11 +407,11 @@ int mywin::handle(int event)
             take_screenshot();
             return 1;
         }
-        if (Fl::event_key() == TELEMETRY_KEY) {
+        if (Fl::event_key() == TELEMETRY_PANEL_KEY) {
             FLTK_TelemetryToggle();
             return 1;
         }
-        if (Fl::event_key() == TRAINER_KEY) {
+        if (Fl::event_key() == TRAINER_PANEL_KEY) {
             FLTK_TrainerToggle();
             return 1;
         }
