@@ -67,6 +67,25 @@ struct FrskyTelem {
 // Transmitter ID: serial number and Model.fixed_id through the shared generator.
 u32 FRSKY_GetTxId(void);
 
+// The CC2500 values in which the FrSky set-ups differ; every other register
+// of the set-up has the same value in all of them.
+struct FrskyRadioRegs {
+    u8 pktlen;
+    u8 pktctrl0;
+    u8 patable;
+    u8 fsctrl1;
+    u8 fsctrl0;
+    u8 freq1;
+    u8 freq0;
+    u8 mdmcfg4;
+    u8 mdmcfg3;
+    u8 mdmcfg2;
+    u8 deviatn;
+    u8 agcctrl2;
+};
+// Writes the FrSky radio set-up, MCSM1 to ADDR, in the order the modules have always used.
+void FRSKY_WriteRadioRegs(const struct FrskyRadioRegs *r);
+
 // Hub stream: one byte of 0x5E-framed, 0x5D-stuffed sensor data.
 void frsky_parse_telem_stream(struct FrskyTelem *t, u8 byte);
 // One hub value into the telemetry record.

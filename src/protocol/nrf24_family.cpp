@@ -139,6 +139,12 @@ u8 nrf24_sum(const u8 *data, int len)
     return sum;
 }
 
+u8 nrf24_close_sum(u8 *p, int len)
+{
+    p[len] = nrf24_sum(p, len);
+    return (u8)(len + 1);
+}
+
 void nrf24_bk2421_setup(u8 set, u8 flags)
 {
     const Bk2421Set &bk = bk2421_sets[set & 3];
