@@ -24,6 +24,29 @@ int a7105_calibrate(u8 what)
     return 0;
 }
 
+namespace {
+constexpr u8 CALC_IF = 0x01;
+constexpr u8 CALC_VCO = 0x02;
+constexpr u8 IF_CALIB_FAIL = 0x10;       // A7105_22_IF_CALIB_I: filter bank calibration failed
+constexpr u8 VCO_CALIB_FAIL = 0x08;      // A7105_25_VCO_SBCAL_I: VCO band calibration failed
+}  // namespace
+
+int a7105_calibrate_band(u8 sbcal)
+{
+    if (!a7105_calibrate(CALC_IF) || (A7105_ReadReg(A7105_22_IF_CALIB_I) & IF_CALIB_FAIL))
+        return 0;
+    A7105_WriteReg(A7105_24_VCO_CURCAL, 0x13);
+    A7105_WriteReg(A7105_26_VCO_SBCAL_II, 0x3B);
+    A7105_WriteReg(A7105_0F_PLL_I, 0x00);
+    if (!a7105_calibrate(CALC_VCO) || (A7105_ReadReg(A7105_25_VCO_SBCAL_I) & VCO_CALIB_FAIL))
+        return 0;
+    A7105_WriteReg(A7105_0F_PLL_I, 0xA0);
+    if (!a7105_calibrate(CALC_VCO) || (A7105_ReadReg(A7105_25_VCO_SBCAL_I) & VCO_CALIB_FAIL))
+        return 0;
+    A7105_WriteReg(A7105_25_VCO_SBCAL_I, sbcal);
+    return 1;
+}
+
 void a7105_start_chip(int (*setup)(void))
 {
     // A chip that never calibrates keeps us here; the watchdog is fed on every attempt.

@@ -36,23 +36,9 @@ constexpr u8 TX_IRQ_DONE = 0x02;
 constexpr u8 TX_IRQ_ERROR = 0x20;
 constexpr u8 TX_CTRL_GO = 0x80;
 constexpr u8 RX_CTRL_GO = 0x80;
-constexpr u8 RX_IRQ_CLEAR = 0x80;
 
 constexpr u8 BIND_FLAGS_BINDING = 0xC0;
 constexpr u8 BIND_FLAGS_BOUND = 0x80;
-
-constexpr u8 sopcodes[10][8] = {
-    {0x3C, 0x37, 0xCC, 0x91, 0xE2, 0xF8, 0xCC, 0x91},
-    {0x9B, 0xC5, 0xA1, 0x0F, 0xAD, 0x39, 0xA2, 0x0F},
-    {0xEF, 0x64, 0xB0, 0x2A, 0xD2, 0x8F, 0xB1, 0x2A},
-    {0x66, 0xCD, 0x7C, 0x50, 0xDD, 0x26, 0x7C, 0x50},
-    {0x5C, 0xE1, 0xF6, 0x44, 0xAD, 0x16, 0xF6, 0x44},
-    {0x5A, 0xCC, 0xAE, 0x46, 0xB6, 0x31, 0xAE, 0x46},
-    {0xA1, 0x78, 0xDC, 0x3C, 0x9E, 0x82, 0xDC, 0x3C},
-    {0xB9, 0x8E, 0x19, 0x74, 0x6F, 0x65, 0x18, 0x74},
-    {0xDF, 0xB1, 0xC0, 0x49, 0x62, 0xDF, 0xC1, 0x49},
-    {0x97, 0xE5, 0x14, 0x72, 0x7F, 0x1A, 0x14, 0x72},
-};
 
 // Register set-up of the chip, in this order.
 constexpr u8 init_regs[][2] = {
@@ -274,7 +260,7 @@ static void cyrf_set_bound_sop_code()
         b = 1;
     CYRF_ConfigCRCSeed((u16)((b << 8) | b));
     const u8 sop = (u8)(cyrfmfg_id[0] * 4 + cyrfmfg_id[1] + cyrfmfg_id[2]);
-    CYRF_ConfigSOPCode(sopcodes[sop % 10]);
+    CYRF_ConfigSOPCode(CYRF_SOP_CODES[sop % 10]);
     CYRF_SetTxRxMode(TX_EN);
     CYRF_SetPower((u8)Model.tx_power);
 }
@@ -483,11 +469,7 @@ static u16 devo_telemetry_cb()
     if ((reg & 0x03) == 0x02) {
         reg |= CYRF_ReadRegister(CYRF_07_RX_IRQ_STATUS);
         if ((reg & 0x07) == 0x02) {
-            CYRF_WriteRegister(CYRF_07_RX_IRQ_STATUS, RX_IRQ_CLEAR);
-            u8 len = CYRF_ReadRegister(CYRF_09_RX_COUNT);
-            if (len > PKT_LEN)
-                len = PKT_LEN;      // never read past the packet buffer
-            CYRF_ReadDataPacketLen(packet, len);
+            CYRF_ReadRxPacket(packet, PKT_LEN);
             parse_telemetry_packet();
             received = true;
         }
@@ -512,7 +494,7 @@ static void initialize(int)
     CYRF_GetMfgData(cyrfmfg_id);
     CYRF_SetTxRxMode(TX_EN);
     CYRF_ConfigCRCSeed(0x0000);
-    CYRF_ConfigSOPCode(sopcodes[0]);
+    CYRF_ConfigSOPCode(CYRF_SOP_CODES[0]);
 
     CYRF_FindBestChannels(radio_ch, NUM_HOP_CHANNELS, 4, 4, 80);
     radio_ch[3] = radio_ch[0];

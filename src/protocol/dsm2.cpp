@@ -61,7 +61,6 @@ constexpr u8 TX_IRQ_DONE = 0x02;
 constexpr u8 TX_IRQ_ERROR = 0x20;
 constexpr u8 TX_CTRL_GO = 0x80;
 constexpr u8 RX_CTRL_GO = 0x80;
-constexpr u8 RX_IRQ_CLEAR = 0x80;
 constexpr u8 XACT_FRC_END = 0x20;
 constexpr u8 TX_CFG_DATA_MODE = 0x28;
 
@@ -597,11 +596,7 @@ static void read_answer()
         rx_state |= CYRF_ReadRegister(CYRF_07_RX_IRQ_STATUS);
     if ((rx_state & 0x07) != 0x02)
         return;
-    CYRF_WriteRegister(CYRF_07_RX_IRQ_STATUS, RX_IRQ_CLEAR);
-    u8 len = CYRF_ReadRegister(CYRF_09_RX_COUNT);
-    if (len > PKT_LEN)
-        len = PKT_LEN;    // never read past the packet buffer
-    CYRF_ReadDataPacketLen(packet, len);
+    CYRF_ReadRxPacket(packet, PKT_LEN);
     parse_telemetry_packet();
 }
 

@@ -29,10 +29,6 @@ constexpr u32 DERIVED_ID_LIMIT = 999999;
 constexpr u8 PKT_BIND = 0xAA;
 constexpr u8 PKT_DATA = 0x55;
 
-constexpr u8 IF_CALIB_FAIL = 0x10;       // A7105_22_IF_CALIB_I: filter bank calibration failed
-constexpr u8 VCO_CALIB_FAIL = 0x08;      // A7105_25_VCO_SBCAL_I: VCO band calibration failed
-constexpr u8 CALC_IF = 0x01;
-constexpr u8 CALC_VCO = 0x02;
 
 // Chip registers 0x00..0x32; A7105_REG_SKIP leaves a register alone.
 constexpr u8 A7105_regs[] = {
@@ -126,19 +122,8 @@ static int flysky_setup()
     }
     A7105_Strobe(A7105_STANDBY);
 
-    // IF filter bank
-    if (!a7105_calibrate(CALC_IF) || (A7105_ReadReg(A7105_22_IF_CALIB_I) & IF_CALIB_FAIL))
+    if (!a7105_calibrate_band(0x08))
         return 0;
-    // VCO current and bank, at both ends of the band
-    A7105_WriteReg(A7105_24_VCO_CURCAL, 0x13);
-    A7105_WriteReg(A7105_26_VCO_SBCAL_II, 0x3B);
-    A7105_WriteReg(A7105_0F_PLL_I, 0x00);
-    if (!a7105_calibrate(CALC_VCO) || (A7105_ReadReg(A7105_25_VCO_SBCAL_I) & VCO_CALIB_FAIL))
-        return 0;
-    A7105_WriteReg(A7105_0F_PLL_I, 0xA0);
-    if (!a7105_calibrate(CALC_VCO) || (A7105_ReadReg(A7105_25_VCO_SBCAL_I) & VCO_CALIB_FAIL))
-        return 0;
-    A7105_WriteReg(A7105_25_VCO_SBCAL_I, 0x08);
 
     A7105_SetTxRxMode(TX_EN);
     A7105_SetPower(Model.tx_power);

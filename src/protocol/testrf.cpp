@@ -46,7 +46,6 @@ constexpr u8 cyrf_regs[][2] = {
     {CYRF_0F_XACT_CFG, 0x28},
 };
 static_assert(sizeof(cyrf_regs) / sizeof(cyrf_regs[0]) == 19);
-constexpr u8 cyrf_sopcode[8] = {0x3C, 0x37, 0xCC, 0x91, 0xE2, 0xF8, 0xCC, 0x91};
 
 // ---- A7105 (the Flysky set-up); 0xFF = not written
 constexpr u32 A7105_ID = 0x5475C52A;
@@ -142,7 +141,7 @@ static void cyrf_init()
         CYRF_WriteRegister(reg[0], reg[1]);
     CYRF_ConfigRFChannel(option_u8(TESTRF_RFCHAN));
     CYRF_ConfigCRCSeed(0x0000);
-    CYRF_ConfigSOPCode(cyrf_sopcode);
+    CYRF_ConfigSOPCode(CYRF_SOP_CODES[0]);
     CYRF_SetTxRxMode(TX_EN);
 }
 

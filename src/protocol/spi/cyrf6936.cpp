@@ -125,6 +125,16 @@ void CYRF_ReadDataPacketLen(u8 *buf, u8 length)
     ReadRegisterMulti(CYRF_21_RX_BUFFER, buf, length);
 }
 
+u8 CYRF_ReadRxPacket(u8 *buf, u8 max)
+{
+    CYRF_WriteRegister(CYRF_07_RX_IRQ_STATUS, 0x80);     // clear the receive status
+    u8 len = CYRF_ReadRegister(CYRF_09_RX_COUNT);
+    if (len > max)
+        len = max;
+    CYRF_ReadDataPacketLen(buf, len);
+    return len;
+}
+
 void CYRF_WriteDataPacketLen(const u8 *buf, u8 len)
 {
     CYRF_WriteRegister(CYRF_01_TX_LENGTH, len);
