@@ -293,6 +293,19 @@ static u32 text_to_int(const u8 *ptr, int len)
     return value;
 }
 
+// A GPS coordinate text from packet[1]: deg_digits digits of degrees, two of minutes,
+// a separator, four of ten-thousandths of a minute, then the hemisphere letter
+// (`negative` makes it negative); in thousandths of a second of arc.
+static s32 text_to_coordinate(int deg_digits, u8 negative)
+{
+    const u8 *p = &packet[1];
+    u32 v = text_to_int(p, deg_digits) * 3600000 + text_to_int(p + deg_digits, 2) * 60000 +
+            text_to_int(p + deg_digits + 3, 4) * 6;
+    if (p[deg_digits + 7] == negative)
+        v = 0u - v;
+    return (s32)v;
+}
+
 // Decimal text of at most 7 characters into thousandths; no point: the plain integer.
 static u32 float_to_int(const u8 *ptr)
 {
@@ -347,26 +360,16 @@ static void parse_telemetry_packet()
         for (int i = 0; i < 4; i++)
             set_value(TELEM_DEVO_TEMP1 + i, packet[1 + i], packet[1 + i] != DEVO_NO_TEMP);
         break;
-    case DEVO_TELEM_LONG: {
-        u32 v = text_to_int(&packet[1], 3) * 3600000 + text_to_int(&packet[4], 2) * 60000 +
-                text_to_int(&packet[7], 4) * 6;
-        if (packet[11] == 'W')
-            v = 0u - v;
-        Telemetry.gps.longitude = (s32)v;
+    case DEVO_TELEM_LONG:
+        Telemetry.gps.longitude = text_to_coordinate(3, 'W');
         if (packet[1])
             TELEMETRY_SetUpdated(TELEM_GPS_LONG);
         break;
-    }
-    case DEVO_TELEM_LAT: {
-        u32 v = text_to_int(&packet[1], 2) * 3600000 + text_to_int(&packet[3], 2) * 60000 +
-                text_to_int(&packet[6], 4) * 6;
-        if (packet[10] == 'S')
-            v = 0u - v;
-        Telemetry.gps.latitude = (s32)v;
+    case DEVO_TELEM_LAT:
+        Telemetry.gps.latitude = text_to_coordinate(2, 'S');
         if (packet[1])
             TELEMETRY_SetUpdated(TELEM_GPS_LAT);
         break;
-    }
     case DEVO_TELEM_ALT:
         Telemetry.gps.altitude = (s32)float_to_int(&packet[1]);
         if (packet[1])
