@@ -503,6 +503,5 @@ void FRSKY_WriteRadioRegs(const struct FrskyRadioRegs *r)
         {CC2500_2D_TEST1, 0x31},        {CC2500_2E_TEST0, 0x0B},      {CC2500_03_FIFOTHR, 0x07},
         {CC2500_09_ADDR, 0x00},
     };
-    for (const auto &reg : regs)
-        CC2500_WriteReg(reg[0], reg[1]);
+    CC2500_WriteRegs(regs, array_size(regs));
 }

@@ -102,6 +102,22 @@ void CC2500_SetPower(int power)
     CC2500_WriteReg(CC2500_3E_PATABLE, patable[level]);
 }
 
+void CC2500_WriteRegs(const u8 (*regs)[2], size_t count)
+{
+    for (size_t i = 0; i < count; i++)
+        CC2500_WriteReg(regs[i][0], regs[i][1]);
+}
+
+void CC2500_StartTx(int power)
+{
+    CC2500_SetTxRxMode(TX_EN);
+    CC2500_SetPower(power);
+    CC2500_Strobe(CC2500_SFTX);
+    CC2500_Strobe(CC2500_SFRX);
+    CC2500_Strobe(CC2500_SXOFF);
+    CC2500_Strobe(CC2500_SIDLE);
+}
+
 int CC2500_ResetChip(void)
 {
     CC2500_Strobe(CC2500_SRES);
