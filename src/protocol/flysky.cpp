@@ -150,16 +150,30 @@ static void calc_hopping_channels()
     }
 }
 
+// A switch flag: when output channel ch (1-based) is on and the model has at least
+// `need` channels, mask goes into packet[byte].
+struct ChannelFlag {
+    u8 ch;
+    u8 need;
+    u8 byte;
+    u8 mask;
+};
+
+template <size_t N>
+static void add_flags(const ChannelFlag (&flags)[N])
+{
+    for (const ChannelFlag &f : flags) {
+        if (Model.num_channels >= f.need && on(f.ch))
+            packet[f.byte] |= f.mask;
+    }
+}
+
 static void add_v9x9_flags()
 {
-    if (on(5))
-        packet[12] |= FLAG_V9X9_LED;
-    if (on(6))
-        packet[10] |= FLAG_V9X9_VIDEO;
-    if (on(7))
-        packet[10] |= FLAG_V9X9_CAMERA;
-    if (on(8))
-        packet[12] |= FLAG_V9X9_UNK;
+    static constexpr ChannelFlag flags[] = {
+        {5, 0, 12, FLAG_V9X9_LED}, {6, 0, 10, FLAG_V9X9_VIDEO}, {7, 0, 10, FLAG_V9X9_CAMERA}, {8, 0, 12, FLAG_V9X9_UNK},
+    };
+    add_flags(flags);
 }
 
 static void add_v6x6_flags()
@@ -167,24 +181,12 @@ static void add_v6x6_flags()
     static const u8 tail[6] = {0x10, 0x10, 0xAA, 0xAA, 0x60, 0x02};
     packet[13] = 0x03;
     packet[14] = 0x00;
-    if (on(5))
-        packet[14] |= FLAG_V6X6_LED;
-    if (on(6))
-        packet[14] |= FLAG_V6X6_FLIP;
-    if (on(7))
-        packet[14] |= FLAG_V6X6_CAMERA;
-    if (on(8))
-        packet[14] |= FLAG_V6X6_VIDEO;
-    if (Model.num_channels > 8 && on(9)) {
-        packet[13] |= FLAG_V6X6_HLESS1;
-        packet[14] |= FLAG_V6X6_HLESS2;
-    }
-    if (Model.num_channels > 9 && on(10))
-        packet[14] |= FLAG_V6X6_RTH;
-    if (Model.num_channels > 10 && on(11))
-        packet[14] |= FLAG_V6X6_XCAL;
-    if (Model.num_channels > 11 && on(12))
-        packet[14] |= FLAG_V6X6_YCAL;
+    static constexpr ChannelFlag flags[] = {
+        {5, 0, 14, FLAG_V6X6_LED},     {6, 0, 14, FLAG_V6X6_FLIP},     {7, 0, 14, FLAG_V6X6_CAMERA},
+        {8, 0, 14, FLAG_V6X6_VIDEO},   {9, 9, 13, FLAG_V6X6_HLESS1},   {9, 9, 14, FLAG_V6X6_HLESS2},
+        {10, 10, 14, FLAG_V6X6_RTH},   {11, 11, 14, FLAG_V6X6_XCAL},   {12, 12, 14, FLAG_V6X6_YCAL},
+    };
+    add_flags(flags);
     for (int i = 0; i < 6; i++)
         packet[15 + i] = tail[i];
 }
@@ -197,10 +199,8 @@ static void add_v912_flags()
     packet[12] |= 0x20;
     packet[13] = 0x00;
     packet[14] = 0x00;
-    if (on(5))
-        packet[14] |= FLAG_V912_BTMBTN;
-    if (on(6))
-        packet[14] |= FLAG_V912_TOPBTN;
+    static constexpr ChannelFlag flags[] = {{5, 0, 14, FLAG_V912_BTMBTN}, {6, 0, 14, FLAG_V912_TOPBTN}};
+    add_flags(flags);
     packet[15] = 0x27;
     packet[16] = 0x03;
     packet[17] = V912_X17_SEQ[v912_seq];
