@@ -1,6 +1,7 @@
 // Shared helpers of the A7105 protocol modules (see a7105_common.h).
 #include "protocol/a7105_common.h"
 
+#include "config/model.h"
 #include "misc.h"
 #include "protocol/spi/a7105.h"
 #include "target.h"
@@ -45,6 +46,13 @@ int a7105_calibrate_band(u8 sbcal)
         return 0;
     A7105_WriteReg(A7105_25_VCO_SBCAL_I, sbcal);
     return 1;
+}
+
+void a7105_ready_tx(void)
+{
+    A7105_SetTxRxMode(TX_EN);
+    A7105_SetPower(Model.tx_power);
+    A7105_Strobe(A7105_STANDBY);
 }
 
 void a7105_start_chip(int (*setup)(void))

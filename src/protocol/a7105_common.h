@@ -20,6 +20,8 @@ int a7105_calibrate(u8 what);
 // The Flysky and AFHDS-2A calibration: IF filter bank, then VCO current and bank at both
 // ends of the band, then sbcal into VCO_SBCAL_I; 0 when a step fails or times out.
 int a7105_calibrate_band(u8 sbcal);
+// The end of a set-up: transmit mode at the model's power, then standby.
+void a7105_ready_tx(void);
 // Resets the chip, the watchdog and runs setup() until it reports success (1).
 void a7105_start_chip(int (*setup)(void));
 // Generator state `start`, fed with the four bytes of id (least significant first) when id is not 0, then four zero rounds.
