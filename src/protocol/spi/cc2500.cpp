@@ -34,20 +34,12 @@ u8 CC2500_ReadReg(u8 address)
 
 void CC2500_WriteRegisterMulti(u8 address, const u8 *data, u8 length)
 {
-    cs_lo();
-    PROTOSPI_xfer(CC2500_WRITE_BURST | address);
-    for (u8 i = 0; i < length; i++)
-        PROTOSPI_xfer(data[i]);
-    cs_hi();
+    PROTOSPI_WriteBurst(CC2500, CC2500_WRITE_BURST | address, data, length);
 }
 
 void CC2500_ReadRegisterMulti(u8 address, u8 *data, u8 length)
 {
-    cs_lo();
-    PROTOSPI_xfer(CC2500_READ_BURST | address);
-    for (u8 i = 0; i < length; i++)
-        data[i] = PROTOSPI_xfer(0x00);
-    cs_hi();
+    PROTOSPI_ReadBurst(CC2500, CC2500_READ_BURST | address, data, length, 0x00);
 }
 
 void CC2500_Strobe(u8 state)

@@ -16,21 +16,13 @@ void cs_hi() { PROTO_CS_HI(CYRF6936); }
 // Burst write: one address byte, then the data (buffer registers do not advance).
 void WriteRegisterMulti(u8 address, const u8 *data, u8 length)
 {
-    cs_lo();
-    PROTOSPI_xfer(CYRF_WRITE | address);
-    for (u8 i = 0; i < length; i++)
-        PROTOSPI_xfer(data[i]);
-    cs_hi();
+    PROTOSPI_WriteBurst(CYRF6936, CYRF_WRITE | address, data, length);
 }
 
 // Burst read: one address byte, then a dummy 0x00 per byte wanted.
 void ReadRegisterMulti(u8 address, u8 *data, u8 length)
 {
-    cs_lo();
-    PROTOSPI_xfer(address);
-    for (u8 i = 0; i < length; i++)
-        data[i] = PROTOSPI_xfer(0x00);
-    cs_hi();
+    PROTOSPI_ReadBurst(CYRF6936, address, data, length, 0x00);
 }
 
 } // namespace

@@ -68,28 +68,6 @@ int clamp_addr_len(int len)
     return len;
 }
 
-// One command byte, then length data bytes out; the STATUS byte clocked in with the command.
-u8 write_burst(u8 command, const u8 *data, u8 length)
-{
-    cs_lo();
-    u8 res = PROTOSPI_xfer(command);
-    for (u8 i = 0; i < length; i++)
-        PROTOSPI_xfer(data[i]);
-    cs_hi();
-    return res;
-}
-
-// One command byte, then length bytes in (0xFF clocked out for each).
-u8 read_burst(u8 command, u8 *data, u8 length)
-{
-    cs_lo();
-    u8 res = PROTOSPI_xfer(command);
-    for (u8 i = 0; i < length; i++)
-        data[i] = PROTOSPI_xfer(0xFF);
-    cs_hi();
-    return res;
-}
-
 } // namespace
 
 void NRF24L01_Initialize(void)
@@ -109,7 +87,7 @@ u8 NRF24L01_WriteReg(u8 reg, u8 data)
 
 u8 NRF24L01_WriteRegisterMulti(u8 reg, const u8 *data, u8 length)
 {
-    return write_burst(W_REGISTER | (REGISTER_MASK & reg), data, length);
+    return PROTOSPI_WriteBurst(NRF24L01, W_REGISTER | (REGISTER_MASK & reg), data, length);
 }
 
 u8 NRF24L01_ReadReg(u8 reg)
@@ -123,17 +101,17 @@ u8 NRF24L01_ReadReg(u8 reg)
 
 u8 NRF24L01_ReadRegisterMulti(u8 reg, u8 *data, u8 length)
 {
-    return read_burst(R_REGISTER | (REGISTER_MASK & reg), data, length);
+    return PROTOSPI_ReadBurst(NRF24L01, R_REGISTER | (REGISTER_MASK & reg), data, length, 0xFF);
 }
 
 u8 NRF24L01_WritePayload(u8 *data, u8 length)
 {
-    return write_burst(W_TX_PAYLOAD, data, length);
+    return PROTOSPI_WriteBurst(NRF24L01, W_TX_PAYLOAD, data, length);
 }
 
 u8 NRF24L01_ReadPayload(u8 *data, u8 length)
 {
-    return read_burst(R_RX_PAYLOAD, data, length);
+    return PROTOSPI_ReadBurst(NRF24L01, R_RX_PAYLOAD, data, length, 0xFF);
 }
 
 u8 NRF24L01_FlushTx(void) { return command(FLUSH_TX); }
