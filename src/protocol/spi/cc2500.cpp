@@ -74,15 +74,13 @@ void CC2500_SetTxRxMode(enum TXRX_State mode)
         r0 = CC2500_00_IOCFG2;
         r2 = CC2500_02_IOCFG0;
     }
-    if (mode == TX_EN) {
-        CC2500_WriteReg(r2, 0x2F);
-        CC2500_WriteReg(r0, 0x6F);
-    } else if (mode == RX_EN) {
+    // 0x6F turns a switch on, 0x2F off; the switch that goes off is written first.
+    if (mode == RX_EN) {
         CC2500_WriteReg(r0, 0x2F);
         CC2500_WriteReg(r2, 0x6F);
     } else {
         CC2500_WriteReg(r2, 0x2F);
-        CC2500_WriteReg(r0, 0x2F);
+        CC2500_WriteReg(r0, mode == TX_EN ? 0x6F : 0x2F);
     }
 }
 

@@ -58,16 +58,13 @@ int CYRF_ResetChip(void)
 
 void CYRF_SetTxRxMode(enum TXRX_State mode)
 {
-    if (mode == TX_EN) {
-        CYRF_WriteRegister(CYRF_0F_XACT_CFG, 0x28);
-        CYRF_WriteRegister(CYRF_0E_GPIO_CTRL, 0x80);
-    } else if (mode == RX_EN) {
-        CYRF_WriteRegister(CYRF_0F_XACT_CFG, 0x2C);
-        CYRF_WriteRegister(CYRF_0E_GPIO_CTRL, 0x20);
-    } else {
-        CYRF_WriteRegister(CYRF_0F_XACT_CFG, 0x24);
-        CYRF_WriteRegister(CYRF_0E_GPIO_CTRL, 0x00);
-    }
+    // By TXRX_State: the end state of a transaction (idle, TX sync, RX) and the
+    // amplifier (XOUT) or low-noise amplifier (PACTL) output; any other value is off.
+    static constexpr u8 xact_cfg[3] = {0x24, 0x28, 0x2C};
+    static constexpr u8 gpio_ctrl[3] = {0x00, 0x80, 0x20};
+    const int m = (mode == TX_EN || mode == RX_EN) ? mode : TXRX_OFF;
+    CYRF_WriteRegister(CYRF_0F_XACT_CFG, xact_cfg[m]);
+    CYRF_WriteRegister(CYRF_0E_GPIO_CTRL, gpio_ctrl[m]);
 }
 
 void CYRF_ConfigRFChannel(u8 ch)
