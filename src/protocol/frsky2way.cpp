@@ -247,14 +247,7 @@ static void parse_recorded_answer()
 
 static void check_options()
 {
-    const s8 new_fine = (s8)Model.proto_opts[PROTO_OPTS_FREQFINE];
-    const s8 new_course = (s8)Model.proto_opts[PROTO_OPTS_FREQCOURSE];
-    if (new_fine == fine && new_course == course)
-        return;
-    fine = new_fine;
-    course = new_course;
-    CC2500_WriteReg(CC2500_0C_FSCTRL0, (u8)fine);
-    CC2500_WriteReg(CC2500_0F_FREQ0, (u8)(course + FREQ0_BASE));
+    FRSKY_CheckFrequency(&fine, &course, PROTO_OPTS_FREQFINE, PROTO_OPTS_FREQCOURSE, FREQ0_BASE);
 }
 
 static void send_data_packet()

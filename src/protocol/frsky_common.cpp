@@ -505,3 +505,15 @@ void FRSKY_WriteRadioRegs(const struct FrskyRadioRegs *r)
     };
     CC2500_WriteRegs(regs, array_size(regs));
 }
+
+void FRSKY_CheckFrequency(s8 *fine, s8 *course, int fine_opt, int course_opt, int freq0_offset)
+{
+    const s8 new_fine = (s8)Model.proto_opts[fine_opt];
+    const s8 new_course = (s8)Model.proto_opts[course_opt];
+    if (new_fine == *fine && new_course == *course)
+        return;
+    *fine = new_fine;
+    *course = new_course;
+    CC2500_WriteReg(CC2500_0C_FSCTRL0, (u8)*fine);
+    CC2500_WriteReg(CC2500_0F_FREQ0, (u8)(*course + freq0_offset));
+}

@@ -83,6 +83,9 @@ struct FrskyRadioRegs {
     u8 deviatn;
     u8 agcctrl2;
 };
+// Freq-Fine (option fine_opt) and Freq-Course (course_opt): when either differs from *fine or
+// *course, both are stored and written, fine to FSCTRL0 and course + freq0_offset to FREQ0.
+void FRSKY_CheckFrequency(s8 *fine, s8 *course, int fine_opt, int course_opt, int freq0_offset);
 // Writes the FrSky radio set-up, MCSM1 to ADDR, in the order the modules have always used.
 void FRSKY_WriteRadioRegs(const struct FrskyRadioRegs *r);
 
