@@ -1,8 +1,9 @@
 #ifndef PROTOCOL_A7105_COMMON_H
 #define PROTOCOL_A7105_COMMON_H
 // Pieces the A7105 protocol modules (Flysky, AFHDS-2A, Hubsan, Joysway)
-// share: the register-table write, the calibration step, the chip start
-// loop and the seeding of an ID generator with a model's fixed ID.
+// share: the register-table write, the calibration steps, the end of a
+// set-up, the chip start loop and the seeding of an ID generator with a
+// model's fixed ID.
 
 #include "common.h"
 

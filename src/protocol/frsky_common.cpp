@@ -1,5 +1,6 @@
-// FrSky sensor decoding shared by the two-way and X modules, and the
-// transmitter ID every CC2500 module with a derived ID uses.
+// FrSky sensor decoding shared by the two-way and X modules, the radio set-up
+// of the FrSky modules, and the transmitter ID every CC2500 module with a
+// derived ID uses.
 #include "protocol/frsky_common.h"
 
 #include "config/model.h"

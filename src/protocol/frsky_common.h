@@ -1,8 +1,9 @@
 #ifndef PROTOCOL_FRSKY_COMMON_H
 #define PROTOCOL_FRSKY_COMMON_H
 // Pieces the CC2500 modules share: the transmitter ID derived from the
-// processor serial number, and the FrSky sensor decoders (hub byte stream of
-// the two-way receivers, S.Port frames of the X receivers) that fill the
+// processor serial number, the radio set-up and frequency options of the
+// FrSky modules, and the FrSky sensor decoders (hub byte stream of the
+// two-way receivers, S.Port frames of the X receivers) that fill the
 // telemetry record. Each module keeps its own decoder state (FrskyTelem).
 
 #include "common.h"
