@@ -37,10 +37,6 @@ constexpr u32 HOP_ADD = 0x3C6EF35F;
 constexpr u8 NUM_RF_CHANNELS = 168;
 constexpr u8 BAND_LIMIT = 5;           // hop channels per quarter of the band
 
-constexpr u8 IF_CALIB_FAIL = 0x10;
-constexpr u8 VCO_CALIB_FAIL = 0x08;
-constexpr u8 CALC_IF = 0x01;
-constexpr u8 CALC_VCO = 0x02;
 constexpr u8 MODE_ANSWER_WAITING = 0x1B;  // MODE while a bind answer sits in the FIFO
 constexpr u8 MODE_RX_ERRORS = 0x60;       // CRC and FEC error bits of MODE
 
@@ -129,17 +125,8 @@ static int afhds2a_setup()
     A7105_SetTxRxMode(TX_EN);
     A7105_Strobe(A7105_STANDBY);
 
-    if (!a7105_calibrate(CALC_IF) || (A7105_ReadReg(A7105_22_IF_CALIB_I) & IF_CALIB_FAIL))
+    if (!a7105_calibrate_band(0x0A))
         return 0;
-    A7105_WriteReg(A7105_24_VCO_CURCAL, 0x13);
-    A7105_WriteReg(A7105_26_VCO_SBCAL_II, 0x3B);
-    A7105_WriteReg(A7105_0F_PLL_I, 0x00);
-    if (!a7105_calibrate(CALC_VCO) || (A7105_ReadReg(A7105_25_VCO_SBCAL_I) & VCO_CALIB_FAIL))
-        return 0;
-    A7105_WriteReg(A7105_0F_PLL_I, 0xA0);
-    if (!a7105_calibrate(CALC_VCO) || (A7105_ReadReg(A7105_25_VCO_SBCAL_I) & VCO_CALIB_FAIL))
-        return 0;
-    A7105_WriteReg(A7105_25_VCO_SBCAL_I, 0x0A);
 
     A7105_SetPower(Model.tx_power);
     A7105_Strobe(A7105_STANDBY);

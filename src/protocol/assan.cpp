@@ -73,9 +73,6 @@ static u16 assan_before_send(Nrf24Run *run, u8)
     return 0;
 }
 
-static const Nrf24Member assan_member = {
+NRF24_MEMBER(ASSAN_Cmds, assan_member,
     .proto = {.chip = NRF24L01, .numchan = 8, .default_numchan = 8},
-    .configure = assan_configure, .build = assan_build, .answer = assan_answer, .before_send = assan_before_send,
-};
-
-PROTO_CMDS_RESULT ASSAN_Cmds(enum ProtoCmds cmd) { return nrf24_member_cmds(&assan_member, cmd); }
+    .configure = assan_configure, .build = assan_build, .answer = assan_answer, .before_send = assan_before_send);

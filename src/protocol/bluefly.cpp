@@ -50,13 +50,9 @@ static u8 bluefly_build(Nrf24Run *run, u8 *p, int bind)
         p[9] = (u8)scale_channel(5, 0, 255);
     }
     p[10] = run->id[0];
-    p[11] = nrf24_sum(p, 11);
-    return 12;
+    return nrf24_close_sum(p, 11);
 }
 
-static const Nrf24Member bluefly_member = {
+NRF24_MEMBER(BlueFly_Cmds, bluefly_member,
     .proto = {.chip = NRF24L01, .numchan = 6, .default_numchan = 6},
-    .configure = bluefly_configure, .build = bluefly_build,
-};
-
-PROTO_CMDS_RESULT BlueFly_Cmds(enum ProtoCmds cmd) { return nrf24_member_cmds(&bluefly_member, cmd); }
+    .configure = bluefly_configure, .build = bluefly_build);

@@ -92,10 +92,7 @@ static void power_down()
     NRF24L01_SetTxRxMode(TXRX_OFF);
 }
 
-static const Nrf24Member cflie_member = {
+NRF24_MEMBER(CFlie_Cmds, cflie_member,
     .proto = {.chip = NRF24L01, .numchan = 5, .default_numchan = 5, .autobind = PROTO_AUTOBIND_ALWAYS,
               .telem_opt = OPT_TELEMETRY, .telemetry = TELEM_DSM, .opts = cflie_opts, .deinit = power_down},
-    .configure = cflie_configure, .build = cflie_build, .answer = cflie_answer,
-};
-
-PROTO_CMDS_RESULT CFlie_Cmds(enum ProtoCmds cmd) { return nrf24_member_cmds(&cflie_member, cmd); }
+    .configure = cflie_configure, .build = cflie_build, .answer = cflie_answer);

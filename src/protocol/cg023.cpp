@@ -57,10 +57,7 @@ static u8 cg023_build(Nrf24Run *run, u8 *p, int bind)
     return 15;
 }
 
-static const Nrf24Member cg023_member = {
+NRF24_MEMBER(CG023_Cmds, cg023_member,
     .proto = {.chip = NRF24L01, .numchan = 9, .default_numchan = 9, .autobind = PROTO_AUTOBIND_ALWAYS,
               .opts = cg023_opts},
-    .configure = cg023_configure, .build = cg023_build,
-};
-
-PROTO_CMDS_RESULT CG023_Cmds(enum ProtoCmds cmd) { return nrf24_member_cmds(&cg023_member, cmd); }
+    .configure = cg023_configure, .build = cg023_build);

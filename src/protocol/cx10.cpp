@@ -91,10 +91,7 @@ static int cx10_answer(Nrf24Run *run, const u8 *data, u8 len)
     return 1;
 }
 
-static const Nrf24Member cx10_member = {
+NRF24_MEMBER(CX10_Cmds, cx10_member,
     .proto = {.chip = NRF24L01, .numchan = 12, .default_numchan = 5, .autobind = PROTO_AUTOBIND_ALWAYS,
               .opts = cx10_opts},
-    .configure = cx10_configure, .build = cx10_build, .answer = cx10_answer,
-};
-
-PROTO_CMDS_RESULT CX10_Cmds(enum ProtoCmds cmd) { return nrf24_member_cmds(&cx10_member, cmd); }
+    .configure = cx10_configure, .build = cx10_build, .answer = cx10_answer);

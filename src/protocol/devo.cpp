@@ -36,23 +36,9 @@ constexpr u8 TX_IRQ_DONE = 0x02;
 constexpr u8 TX_IRQ_ERROR = 0x20;
 constexpr u8 TX_CTRL_GO = 0x80;
 constexpr u8 RX_CTRL_GO = 0x80;
-constexpr u8 RX_IRQ_CLEAR = 0x80;
 
 constexpr u8 BIND_FLAGS_BINDING = 0xC0;
 constexpr u8 BIND_FLAGS_BOUND = 0x80;
-
-constexpr u8 sopcodes[10][8] = {
-    {0x3C, 0x37, 0xCC, 0x91, 0xE2, 0xF8, 0xCC, 0x91},
-    {0x9B, 0xC5, 0xA1, 0x0F, 0xAD, 0x39, 0xA2, 0x0F},
-    {0xEF, 0x64, 0xB0, 0x2A, 0xD2, 0x8F, 0xB1, 0x2A},
-    {0x66, 0xCD, 0x7C, 0x50, 0xDD, 0x26, 0x7C, 0x50},
-    {0x5C, 0xE1, 0xF6, 0x44, 0xAD, 0x16, 0xF6, 0x44},
-    {0x5A, 0xCC, 0xAE, 0x46, 0xB6, 0x31, 0xAE, 0x46},
-    {0xA1, 0x78, 0xDC, 0x3C, 0x9E, 0x82, 0xDC, 0x3C},
-    {0xB9, 0x8E, 0x19, 0x74, 0x6F, 0x65, 0x18, 0x74},
-    {0xDF, 0xB1, 0xC0, 0x49, 0x62, 0xDF, 0xC1, 0x49},
-    {0x97, 0xE5, 0x14, 0x72, 0x7F, 0x1A, 0x14, 0x72},
-};
 
 // Register set-up of the chip, in this order.
 constexpr u8 init_regs[][2] = {
@@ -274,7 +260,7 @@ static void cyrf_set_bound_sop_code()
         b = 1;
     CYRF_ConfigCRCSeed((u16)((b << 8) | b));
     const u8 sop = (u8)(cyrfmfg_id[0] * 4 + cyrfmfg_id[1] + cyrfmfg_id[2]);
-    CYRF_ConfigSOPCode(sopcodes[sop % 10]);
+    CYRF_ConfigSOPCode(CYRF_SOP_CODES[sop % 10]);
     CYRF_SetTxRxMode(TX_EN);
     CYRF_SetPower((u8)Model.tx_power);
 }
@@ -305,6 +291,19 @@ static u32 text_to_int(const u8 *ptr, int len)
     for (int i = 0; i < len; i++)
         value = value * 10 + (u32)(ptr[i] - '0');
     return value;
+}
+
+// A GPS coordinate text from packet[1]: deg_digits digits of degrees, two of minutes,
+// a separator, four of ten-thousandths of a minute, then the hemisphere letter
+// (`negative` makes it negative); in thousandths of a second of arc.
+static s32 text_to_coordinate(int deg_digits, u8 negative)
+{
+    const u8 *p = &packet[1];
+    u32 v = text_to_int(p, deg_digits) * 3600000 + text_to_int(p + deg_digits, 2) * 60000 +
+            text_to_int(p + deg_digits + 3, 4) * 6;
+    if (p[deg_digits + 7] == negative)
+        v = 0u - v;
+    return (s32)v;
 }
 
 // Decimal text of at most 7 characters into thousandths; no point: the plain integer.
@@ -361,26 +360,16 @@ static void parse_telemetry_packet()
         for (int i = 0; i < 4; i++)
             set_value(TELEM_DEVO_TEMP1 + i, packet[1 + i], packet[1 + i] != DEVO_NO_TEMP);
         break;
-    case DEVO_TELEM_LONG: {
-        u32 v = text_to_int(&packet[1], 3) * 3600000 + text_to_int(&packet[4], 2) * 60000 +
-                text_to_int(&packet[7], 4) * 6;
-        if (packet[11] == 'W')
-            v = 0u - v;
-        Telemetry.gps.longitude = (s32)v;
+    case DEVO_TELEM_LONG:
+        Telemetry.gps.longitude = text_to_coordinate(3, 'W');
         if (packet[1])
             TELEMETRY_SetUpdated(TELEM_GPS_LONG);
         break;
-    }
-    case DEVO_TELEM_LAT: {
-        u32 v = text_to_int(&packet[1], 2) * 3600000 + text_to_int(&packet[3], 2) * 60000 +
-                text_to_int(&packet[6], 4) * 6;
-        if (packet[10] == 'S')
-            v = 0u - v;
-        Telemetry.gps.latitude = (s32)v;
+    case DEVO_TELEM_LAT:
+        Telemetry.gps.latitude = text_to_coordinate(2, 'S');
         if (packet[1])
             TELEMETRY_SetUpdated(TELEM_GPS_LAT);
         break;
-    }
     case DEVO_TELEM_ALT:
         Telemetry.gps.altitude = (s32)float_to_int(&packet[1]);
         if (packet[1])
@@ -483,11 +472,7 @@ static u16 devo_telemetry_cb()
     if ((reg & 0x03) == 0x02) {
         reg |= CYRF_ReadRegister(CYRF_07_RX_IRQ_STATUS);
         if ((reg & 0x07) == 0x02) {
-            CYRF_WriteRegister(CYRF_07_RX_IRQ_STATUS, RX_IRQ_CLEAR);
-            u8 len = CYRF_ReadRegister(CYRF_09_RX_COUNT);
-            if (len > PKT_LEN)
-                len = PKT_LEN;      // never read past the packet buffer
-            CYRF_ReadDataPacketLen(packet, len);
+            CYRF_ReadRxPacket(packet, PKT_LEN);
             parse_telemetry_packet();
             received = true;
         }
@@ -512,7 +497,7 @@ static void initialize(int)
     CYRF_GetMfgData(cyrfmfg_id);
     CYRF_SetTxRxMode(TX_EN);
     CYRF_ConfigCRCSeed(0x0000);
-    CYRF_ConfigSOPCode(sopcodes[0]);
+    CYRF_ConfigSOPCode(CYRF_SOP_CODES[0]);
 
     CYRF_FindBestChannels(radio_ch, NUM_HOP_CHANNELS, 4, 4, 80);
     radio_ch[3] = radio_ch[0];

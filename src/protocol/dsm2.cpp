@@ -61,7 +61,6 @@ constexpr u8 TX_IRQ_DONE = 0x02;
 constexpr u8 TX_IRQ_ERROR = 0x20;
 constexpr u8 TX_CTRL_GO = 0x80;
 constexpr u8 RX_CTRL_GO = 0x80;
-constexpr u8 RX_IRQ_CLEAR = 0x80;
 constexpr u8 XACT_FRC_END = 0x20;
 constexpr u8 TX_CFG_DATA_MODE = 0x28;
 
@@ -176,6 +175,21 @@ constexpr u8 ids_vario[] = {TELEM_DSM_VARIO_ALTITUDE,    TELEM_DSM_VARIO_CLIMBRA
 constexpr u8 ids_flog[] = {TELEM_DSM_FLOG_FADESA,    TELEM_DSM_FLOG_FADESB, TELEM_DSM_FLOG_FADESL,
                            TELEM_DSM_FLOG_FADESR,    TELEM_DSM_FLOG_FRAMELOSS, TELEM_DSM_FLOG_HOLDS,
                            TELEM_DSM_FLOG_VOLT1};
+// The sensors whose words go one to one into telemetry values.
+struct WordSensor {
+    u8 type;
+    const u8 *ids;
+    size_t count;
+};
+constexpr WordSensor word_sensors[] = {
+    {TELEM_AMPS, ids_amps, array_size(ids_amps)},
+    {TELEM_AIRSPEED, ids_airspeed, array_size(ids_airspeed)},
+    {TELEM_ALTITUDE, ids_altitude, array_size(ids_altitude)},
+    {TELEM_GFORCE, ids_gforce, array_size(ids_gforce)},
+    {TELEM_RXPCAP, ids_rxpcap, array_size(ids_rxpcap)},
+    {TELEM_FPCAP, ids_fpcap, array_size(ids_fpcap)},
+    {TELEM_VARIO, ids_vario, array_size(ids_vario)},
+};
 constexpr u8 ids_rpm[] = {TELEM_DSM_FLOG_RPM1, TELEM_DSM_FLOG_VOLT2, TELEM_DSM_FLOG_TEMP1};
 constexpr u8 ids_pbox[] = {TELEM_DSM_PBOX_VOLT1,   TELEM_DSM_PBOX_VOLT2,   TELEM_DSM_PBOX_CAPACITY1,
                            TELEM_DSM_PBOX_CAPACITY2, TELEM_DSM_PBOX_ALARMV1, TELEM_DSM_PBOX_ALARMV2,
@@ -446,36 +460,14 @@ static void parse_telemetry_packet()
 
     const u8 *ids = nullptr;
     size_t count = 0;
-    switch (type) {
-    case TELEM_AMPS:
-        ids = ids_amps, count = array_size(ids_amps);
-        break;
-    case TELEM_AIRSPEED:
-        ids = ids_airspeed, count = array_size(ids_airspeed);
-        break;
-    case TELEM_ALTITUDE:
-        ids = ids_altitude, count = array_size(ids_altitude);
-        break;
-    case TELEM_GFORCE:
-        ids = ids_gforce, count = array_size(ids_gforce);
-        break;
-    case TELEM_RXPCAP:
-        ids = ids_rxpcap, count = array_size(ids_rxpcap);
-        break;
-    case TELEM_FPCAP:
-        ids = ids_fpcap, count = array_size(ids_fpcap);
-        break;
-    case TELEM_VARIO:
-        ids = ids_vario, count = array_size(ids_vario);
-        break;
-    case TELEM_FLOG_REMOTE:
-    case TELEM_FLOG:
+    for (const WordSensor &w : word_sensors) {
+        if (w.type == type)
+            ids = w.ids, count = w.count;
+    }
+    if (type == TELEM_FLOG_REMOTE || type == TELEM_FLOG) {
         if (option_on(PROTOOPTS_FLOGFILTER) && flog_rejected(word))
             return;
         ids = ids_flog, count = array_size(ids_flog);
-        break;
-    default:
-        break;
     }
     if (ids) {
         for (size_t k = 0; k < count; k++) {
@@ -597,11 +589,7 @@ static void read_answer()
         rx_state |= CYRF_ReadRegister(CYRF_07_RX_IRQ_STATUS);
     if ((rx_state & 0x07) != 0x02)
         return;
-    CYRF_WriteRegister(CYRF_07_RX_IRQ_STATUS, RX_IRQ_CLEAR);
-    u8 len = CYRF_ReadRegister(CYRF_09_RX_COUNT);
-    if (len > PKT_LEN)
-        len = PKT_LEN;    // never read past the packet buffer
-    CYRF_ReadDataPacketLen(packet, len);
+    CYRF_ReadRxPacket(packet, PKT_LEN);
     parse_telemetry_packet();
 }
 

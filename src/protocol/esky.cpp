@@ -51,16 +51,12 @@ static u8 esky_build(Nrf24Run *run, u8 *p, int bind)
         for (int ch = 0; ch < 6; ch++)
             nrf24_put16be(&p[2 * ch], (u16)scale_channel(ch, 1000, 2000));
     }
-    p[12] = nrf24_sum(p, 12);
-    return 13;
+    return nrf24_close_sum(p, 12);
 }
 
 // DEINIT leaves the chip as it is: the framework has stopped the timer already.
 static void leave_chip() {}
 
-static const Nrf24Member esky_member = {
+NRF24_MEMBER(ESKY_Cmds, esky_member,
     .proto = {.chip = NRF24L01, .numchan = 6, .default_numchan = 6, .deinit = leave_chip},
-    .configure = esky_configure, .build = esky_build,
-};
-
-PROTO_CMDS_RESULT ESKY_Cmds(enum ProtoCmds cmd) { return nrf24_member_cmds(&esky_member, cmd); }
+    .configure = esky_configure, .build = esky_build);

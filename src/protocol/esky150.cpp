@@ -43,13 +43,9 @@ static u8 esky150_build(Nrf24Run *run, u8 *p, int bind)
         for (int ch = 0; ch < 7; ch++)
             nrf24_put16be(&p[2 * ch], (u16)scale_channel(ch, 1000, 2000));
     }
-    p[14] = nrf24_sum(p, 14);
-    return 15;
+    return nrf24_close_sum(p, 14);
 }
 
-static const Nrf24Member esky150_member = {
+NRF24_MEMBER(ESKY150_Cmds, esky150_member,
     .proto = {.chip = NRF24L01, .numchan = 7, .default_numchan = 4, .bind_opt = OPT_REBIND, .opts = esky150_opts},
-    .configure = esky150_configure, .build = esky150_build,
-};
-
-PROTO_CMDS_RESULT ESKY150_Cmds(enum ProtoCmds cmd) { return nrf24_member_cmds(&esky150_member, cmd); }
+    .configure = esky150_configure, .build = esky150_build);

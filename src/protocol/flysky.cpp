@@ -29,10 +29,6 @@ constexpr u32 DERIVED_ID_LIMIT = 999999;
 constexpr u8 PKT_BIND = 0xAA;
 constexpr u8 PKT_DATA = 0x55;
 
-constexpr u8 IF_CALIB_FAIL = 0x10;       // A7105_22_IF_CALIB_I: filter bank calibration failed
-constexpr u8 VCO_CALIB_FAIL = 0x08;      // A7105_25_VCO_SBCAL_I: VCO band calibration failed
-constexpr u8 CALC_IF = 0x01;
-constexpr u8 CALC_VCO = 0x02;
 
 // Chip registers 0x00..0x32; A7105_REG_SKIP leaves a register alone.
 constexpr u8 A7105_regs[] = {
@@ -126,23 +122,10 @@ static int flysky_setup()
     }
     A7105_Strobe(A7105_STANDBY);
 
-    // IF filter bank
-    if (!a7105_calibrate(CALC_IF) || (A7105_ReadReg(A7105_22_IF_CALIB_I) & IF_CALIB_FAIL))
+    if (!a7105_calibrate_band(0x08))
         return 0;
-    // VCO current and bank, at both ends of the band
-    A7105_WriteReg(A7105_24_VCO_CURCAL, 0x13);
-    A7105_WriteReg(A7105_26_VCO_SBCAL_II, 0x3B);
-    A7105_WriteReg(A7105_0F_PLL_I, 0x00);
-    if (!a7105_calibrate(CALC_VCO) || (A7105_ReadReg(A7105_25_VCO_SBCAL_I) & VCO_CALIB_FAIL))
-        return 0;
-    A7105_WriteReg(A7105_0F_PLL_I, 0xA0);
-    if (!a7105_calibrate(CALC_VCO) || (A7105_ReadReg(A7105_25_VCO_SBCAL_I) & VCO_CALIB_FAIL))
-        return 0;
-    A7105_WriteReg(A7105_25_VCO_SBCAL_I, 0x08);
 
-    A7105_SetTxRxMode(TX_EN);
-    A7105_SetPower(Model.tx_power);
-    A7105_Strobe(A7105_STANDBY);
+    a7105_ready_tx();
     return 1;
 }
 
@@ -165,16 +148,30 @@ static void calc_hopping_channels()
     }
 }
 
+// A switch flag: when output channel ch (1-based) is on and the model has at least
+// `need` channels, mask goes into packet[byte].
+struct ChannelFlag {
+    u8 ch;
+    u8 need;
+    u8 byte;
+    u8 mask;
+};
+
+template <size_t N>
+static void add_flags(const ChannelFlag (&flags)[N])
+{
+    for (const ChannelFlag &f : flags) {
+        if (Model.num_channels >= f.need && on(f.ch))
+            packet[f.byte] |= f.mask;
+    }
+}
+
 static void add_v9x9_flags()
 {
-    if (on(5))
-        packet[12] |= FLAG_V9X9_LED;
-    if (on(6))
-        packet[10] |= FLAG_V9X9_VIDEO;
-    if (on(7))
-        packet[10] |= FLAG_V9X9_CAMERA;
-    if (on(8))
-        packet[12] |= FLAG_V9X9_UNK;
+    static constexpr ChannelFlag flags[] = {
+        {5, 0, 12, FLAG_V9X9_LED}, {6, 0, 10, FLAG_V9X9_VIDEO}, {7, 0, 10, FLAG_V9X9_CAMERA}, {8, 0, 12, FLAG_V9X9_UNK},
+    };
+    add_flags(flags);
 }
 
 static void add_v6x6_flags()
@@ -182,24 +179,12 @@ static void add_v6x6_flags()
     static const u8 tail[6] = {0x10, 0x10, 0xAA, 0xAA, 0x60, 0x02};
     packet[13] = 0x03;
     packet[14] = 0x00;
-    if (on(5))
-        packet[14] |= FLAG_V6X6_LED;
-    if (on(6))
-        packet[14] |= FLAG_V6X6_FLIP;
-    if (on(7))
-        packet[14] |= FLAG_V6X6_CAMERA;
-    if (on(8))
-        packet[14] |= FLAG_V6X6_VIDEO;
-    if (Model.num_channels > 8 && on(9)) {
-        packet[13] |= FLAG_V6X6_HLESS1;
-        packet[14] |= FLAG_V6X6_HLESS2;
-    }
-    if (Model.num_channels > 9 && on(10))
-        packet[14] |= FLAG_V6X6_RTH;
-    if (Model.num_channels > 10 && on(11))
-        packet[14] |= FLAG_V6X6_XCAL;
-    if (Model.num_channels > 11 && on(12))
-        packet[14] |= FLAG_V6X6_YCAL;
+    static constexpr ChannelFlag flags[] = {
+        {5, 0, 14, FLAG_V6X6_LED},     {6, 0, 14, FLAG_V6X6_FLIP},     {7, 0, 14, FLAG_V6X6_CAMERA},
+        {8, 0, 14, FLAG_V6X6_VIDEO},   {9, 9, 13, FLAG_V6X6_HLESS1},   {9, 9, 14, FLAG_V6X6_HLESS2},
+        {10, 10, 14, FLAG_V6X6_RTH},   {11, 11, 14, FLAG_V6X6_XCAL},   {12, 12, 14, FLAG_V6X6_YCAL},
+    };
+    add_flags(flags);
     for (int i = 0; i < 6; i++)
         packet[15 + i] = tail[i];
 }
@@ -212,10 +197,8 @@ static void add_v912_flags()
     packet[12] |= 0x20;
     packet[13] = 0x00;
     packet[14] = 0x00;
-    if (on(5))
-        packet[14] |= FLAG_V912_BTMBTN;
-    if (on(6))
-        packet[14] |= FLAG_V912_TOPBTN;
+    static constexpr ChannelFlag flags[] = {{5, 0, 14, FLAG_V912_BTMBTN}, {6, 0, 14, FLAG_V912_TOPBTN}};
+    add_flags(flags);
     packet[15] = 0x27;
     packet[16] = 0x03;
     packet[17] = V912_X17_SEQ[v912_seq];

@@ -59,10 +59,7 @@ static u8 fq777_build(Nrf24Run *run, u8 *p, int bind)
     return BODY + 2;
 }
 
-static const Nrf24Member fq777_member = {
+NRF24_MEMBER(FQ777_Cmds, fq777_member,
     .proto = {.chip = NRF24L01, .numchan = 10, .default_numchan = 10, .autobind = PROTO_AUTOBIND_ALWAYS,
               .opts = fq777_opts},
-    .configure = fq777_configure, .build = fq777_build,
-};
-
-PROTO_CMDS_RESULT FQ777_Cmds(enum ProtoCmds cmd) { return nrf24_member_cmds(&fq777_member, cmd); }
+    .configure = fq777_configure, .build = fq777_build);

@@ -1,9 +1,11 @@
-// FrSky sensor decoding shared by the two-way and X modules, and the
-// transmitter ID every CC2500 module with a derived ID uses.
+// FrSky sensor decoding shared by the two-way and X modules, the radio set-up
+// of the FrSky modules, and the transmitter ID every CC2500 module with a
+// derived ID uses.
 #include "protocol/frsky_common.h"
 
 #include "config/model.h"
 #include "misc.h"
+#include "protocol/spi/cc2500.h"
 #include "target.h"
 #include "telemetry.h"
 
@@ -484,4 +486,35 @@ void frsky_parse_sport_stream(struct FrskyTelem *t, u8 byte)
         t->sportRxBufferCount = 0;
         t->dataState = STATE_DATA_IDLE;
     }
+}
+
+void FRSKY_WriteRadioRegs(const struct FrskyRadioRegs *r)
+{
+    const u8 regs[][2] = {
+        {CC2500_17_MCSM1, 0x0C},        {CC2500_18_MCSM0, 0x18},      {CC2500_06_PKTLEN, r->pktlen},
+        {CC2500_07_PKTCTRL1, 0x04},     {CC2500_08_PKTCTRL0, r->pktctrl0}, {CC2500_3E_PATABLE, r->patable},
+        {CC2500_0B_FSCTRL1, r->fsctrl1}, {CC2500_0C_FSCTRL0, r->fsctrl0}, {CC2500_0D_FREQ2, 0x5C},
+        {CC2500_0E_FREQ1, r->freq1},    {CC2500_0F_FREQ0, r->freq0},  {CC2500_10_MDMCFG4, r->mdmcfg4},
+        {CC2500_11_MDMCFG3, r->mdmcfg3}, {CC2500_12_MDMCFG2, r->mdmcfg2}, {CC2500_13_MDMCFG1, 0x23},
+        {CC2500_14_MDMCFG0, 0x7A},      {CC2500_15_DEVIATN, r->deviatn}, {CC2500_19_FOCCFG, 0x16},
+        {CC2500_1A_BSCFG, 0x6C},        {CC2500_1B_AGCCTRL2, r->agcctrl2}, {CC2500_1C_AGCCTRL1, 0x40},
+        {CC2500_1D_AGCCTRL0, 0x91},     {CC2500_21_FREND1, 0x56},     {CC2500_22_FREND0, 0x10},
+        {CC2500_23_FSCAL3, 0xA9},       {CC2500_24_FSCAL2, 0x0A},     {CC2500_25_FSCAL1, 0x00},
+        {CC2500_26_FSCAL0, 0x11},       {CC2500_29_FSTEST, 0x59},     {CC2500_2C_TEST2, 0x88},
+        {CC2500_2D_TEST1, 0x31},        {CC2500_2E_TEST0, 0x0B},      {CC2500_03_FIFOTHR, 0x07},
+        {CC2500_09_ADDR, 0x00},
+    };
+    CC2500_WriteRegs(regs, array_size(regs));
+}
+
+void FRSKY_CheckFrequency(s8 *fine, s8 *course, int fine_opt, int course_opt, int freq0_offset)
+{
+    const s8 new_fine = (s8)Model.proto_opts[fine_opt];
+    const s8 new_course = (s8)Model.proto_opts[course_opt];
+    if (new_fine == *fine && new_course == *course)
+        return;
+    *fine = new_fine;
+    *course = new_course;
+    CC2500_WriteReg(CC2500_0C_FSCTRL0, (u8)*fine);
+    CC2500_WriteReg(CC2500_0F_FREQ0, (u8)(*course + freq0_offset));
 }

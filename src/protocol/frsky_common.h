@@ -1,8 +1,9 @@
 #ifndef PROTOCOL_FRSKY_COMMON_H
 #define PROTOCOL_FRSKY_COMMON_H
 // Pieces the CC2500 modules share: the transmitter ID derived from the
-// processor serial number, and the FrSky sensor decoders (hub byte stream of
-// the two-way receivers, S.Port frames of the X receivers) that fill the
+// processor serial number, the radio set-up and frequency options of the
+// FrSky modules, and the FrSky sensor decoders (hub byte stream of the
+// two-way receivers, S.Port frames of the X receivers) that fill the
 // telemetry record. Each module keeps its own decoder state (FrskyTelem).
 
 #include "common.h"
@@ -66,6 +67,28 @@ struct FrskyTelem {
 
 // Transmitter ID: serial number and Model.fixed_id through the shared generator.
 u32 FRSKY_GetTxId(void);
+
+// The CC2500 values in which the FrSky set-ups differ; every other register
+// of the set-up has the same value in all of them.
+struct FrskyRadioRegs {
+    u8 pktlen;
+    u8 pktctrl0;
+    u8 patable;
+    u8 fsctrl1;
+    u8 fsctrl0;
+    u8 freq1;
+    u8 freq0;
+    u8 mdmcfg4;
+    u8 mdmcfg3;
+    u8 mdmcfg2;
+    u8 deviatn;
+    u8 agcctrl2;
+};
+// Freq-Fine (option fine_opt) and Freq-Course (course_opt): when either differs from *fine or
+// *course, both are stored and written, fine to FSCTRL0 and course + freq0_offset to FREQ0.
+void FRSKY_CheckFrequency(s8 *fine, s8 *course, int fine_opt, int course_opt, int freq0_offset);
+// Writes the FrSky radio set-up, MCSM1 to ADDR, in the order the modules have always used.
+void FRSKY_WriteRadioRegs(const struct FrskyRadioRegs *r);
 
 // Hub stream: one byte of 0x5E-framed, 0x5D-stuffed sensor data.
 void frsky_parse_telem_stream(struct FrskyTelem *t, u8 byte);

@@ -60,8 +60,7 @@ static u8 fy326_build(Nrf24Run *run, u8 *p, int bind)
             p[12] |= 0x40;
     }
     p[13] = (u8)Model.proto_opts[OPT_FORMAT];
-    p[14] = nrf24_sum(p, 14);
-    return LEN;
+    return nrf24_close_sum(p, LEN - 1);
 }
 
 // The receiver's answer repeats the header and our ID.
@@ -70,10 +69,7 @@ static int fy326_answer(Nrf24Run *run, const u8 *data, u8 len)
     return len == LEN && data[0] == HEADER && memcmp(&data[1], run->id, 3) == 0;
 }
 
-static const Nrf24Member fy326_member = {
+NRF24_MEMBER(FY326_Cmds, fy326_member,
     .proto = {.chip = NRF24L01, .numchan = 11, .default_numchan = 11, .autobind = PROTO_AUTOBIND_ALWAYS,
               .opts = fy326_opts},
-    .configure = fy326_configure, .build = fy326_build, .answer = fy326_answer,
-};
-
-PROTO_CMDS_RESULT FY326_Cmds(enum ProtoCmds cmd) { return nrf24_member_cmds(&fy326_member, cmd); }
+    .configure = fy326_configure, .build = fy326_build, .answer = fy326_answer);

@@ -67,9 +67,6 @@ static u8 h377_build(Nrf24Run *run, u8 *p, int bind)
     return 10;
 }
 
-static const Nrf24Member h377_member = {
+NRF24_MEMBER(H377_Cmds, h377_member,
     .proto = {.chip = NRF24L01, .numchan = 6, .default_numchan = 6},
-    .configure = h377_configure, .build = h377_build,
-};
-
-PROTO_CMDS_RESULT H377_Cmds(enum ProtoCmds cmd) { return nrf24_member_cmds(&h377_member, cmd); }
+    .configure = h377_configure, .build = h377_build);

@@ -47,13 +47,9 @@ static u8 h8_3d_build(Nrf24Run *run, u8 *p, int bind)
         for (int i = 0; i < 6; i++)
             p[17] |= (u8)nrf24_flag(4 + i, FLAG_BITS[i]);
     }
-    p[19] = nrf24_sum(p, 19);
-    return 20;
+    return nrf24_close_sum(p, 19);
 }
 
-static const Nrf24Member h8_3d_member = {
+NRF24_MEMBER(H8_3D_Cmds, h8_3d_member,
     .proto = {.chip = NRF24L01, .numchan = 11, .default_numchan = 11, .autobind = PROTO_AUTOBIND_ALWAYS},
-    .configure = h8_3d_configure, .build = h8_3d_build,
-};
-
-PROTO_CMDS_RESULT H8_3D_Cmds(enum ProtoCmds cmd) { return nrf24_member_cmds(&h8_3d_member, cmd); }
+    .configure = h8_3d_configure, .build = h8_3d_build);

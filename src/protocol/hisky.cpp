@@ -49,13 +49,9 @@ static u8 hisky_build(Nrf24Run *run, u8 *p, int bind)
         p[7] = run->id[0];
         p[8] = run->id[1];
     }
-    p[9] = nrf24_sum(p, 9);
-    return 10;
+    return nrf24_close_sum(p, 9);
 }
 
-static const Nrf24Member hisky_member = {
+NRF24_MEMBER(HiSky_Cmds, hisky_member,
     .proto = {.chip = NRF24L01, .numchan = 7, .default_numchan = 6, .opts = hisky_opts},
-    .configure = hisky_configure, .build = hisky_build,
-};
-
-PROTO_CMDS_RESULT HiSky_Cmds(enum ProtoCmds cmd) { return nrf24_member_cmds(&hisky_member, cmd); }
+    .configure = hisky_configure, .build = hisky_build);

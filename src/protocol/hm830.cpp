@@ -49,8 +49,7 @@ static u8 hm830_build(Nrf24Run *run, u8 *p, int bind)
         p[4] = (u8)nrf24_flag(4, 0x80);
         p[5] = run->id[0] ^ run->id[1];
     }
-    p[6] = nrf24_sum(p, 6);
-    return 7;
+    return nrf24_close_sum(p, 6);
 }
 
 // A lost acknowledgement: try the next channel of rf_ch, at the shorter period.
@@ -68,9 +67,6 @@ static u16 hm830_before_send(Nrf24Run *run, u8 status)
     return 0;
 }
 
-static const Nrf24Member hm830_member = {
+NRF24_MEMBER(HM830_Cmds, hm830_member,
     .proto = {.chip = NRF24L01, .numchan = 5, .default_numchan = 5, .autobind = PROTO_AUTOBIND_ALWAYS},
-    .configure = hm830_configure, .build = hm830_build, .before_send = hm830_before_send,
-};
-
-PROTO_CMDS_RESULT HM830_Cmds(enum ProtoCmds cmd) { return nrf24_member_cmds(&hm830_member, cmd); }
+    .configure = hm830_configure, .build = hm830_build, .before_send = hm830_before_send);

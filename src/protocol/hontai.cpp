@@ -57,14 +57,10 @@ static u8 hontai_build(Nrf24Run *run, u8 *p, int bind)
         memcpy(&p[7], run->id, 3);
         p[10] = 0;
     }
-    p[11] = nrf24_sum(p, 11);
-    return 12;
+    return nrf24_close_sum(p, 11);
 }
 
-static const Nrf24Member hontai_member = {
+NRF24_MEMBER(HonTai_Cmds, hontai_member,
     .proto = {.chip = NRF24L01, .numchan = 11, .default_numchan = 11, .autobind = PROTO_AUTOBIND_ALWAYS,
               .opts = hontai_opts},
-    .configure = hontai_configure, .build = hontai_build,
-};
-
-PROTO_CMDS_RESULT HonTai_Cmds(enum ProtoCmds cmd) { return nrf24_member_cmds(&hontai_member, cmd); }
+    .configure = hontai_configure, .build = hontai_build);

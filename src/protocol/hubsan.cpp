@@ -168,9 +168,7 @@ static int hubsan_setup()
     if (!a7105_calibrate(CALC_VCO))
         return 0;
 
-    A7105_SetTxRxMode(TX_EN);
-    A7105_SetPower(Model.tx_power);
-    A7105_Strobe(A7105_STANDBY);
+    a7105_ready_tx();
     return 1;
 }
 

@@ -90,10 +90,7 @@ static int inav_answer(Nrf24Run *, const u8 *data, u8 len)
     return 0;
 }
 
-static const Nrf24Member inav_member = {
+NRF24_MEMBER(INAV_Cmds, inav_member,
     .proto = {.chip = NRF24L01, .numchan = 16, .default_numchan = 16, .autobind = PROTO_AUTOBIND_ALWAYS,
               .telem_opt = OPT_TELEMETRY, .telem_on = TELEM_ON, .telemetry = TELEM_DSM, .opts = inav_opts},
-    .configure = inav_configure, .build = inav_build, .answer = inav_answer,
-};
-
-PROTO_CMDS_RESULT INAV_Cmds(enum ProtoCmds cmd) { return nrf24_member_cmds(&inav_member, cmd); }
+    .configure = inav_configure, .build = inav_build, .answer = inav_answer);

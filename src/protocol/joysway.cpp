@@ -78,9 +78,7 @@ static int joysway_setup()
     A7105_WriteID(id);
     if (!if_calibration())
         return 0;
-    A7105_SetTxRxMode(TX_EN);
-    A7105_SetPower(Model.tx_power);
-    A7105_Strobe(A7105_STANDBY);
+    a7105_ready_tx();
     return 1;
 }
 

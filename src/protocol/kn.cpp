@@ -57,13 +57,9 @@ static u8 kn_build(Nrf24Run *run, u8 *p, int bind)
     }
     p[13] = format;
     p[14] = run->id[0];
-    p[15] = nrf24_sum(p, 15);
-    return 16;
+    return nrf24_close_sum(p, 15);
 }
 
-static const Nrf24Member kn_member = {
+NRF24_MEMBER(KN_Cmds, kn_member,
     .proto = {.chip = NRF24L01, .numchan = 11, .default_numchan = 11, .bind_opt = OPT_REBIND, .opts = kn_opts},
-    .configure = kn_configure, .build = kn_build,
-};
-
-PROTO_CMDS_RESULT KN_Cmds(enum ProtoCmds cmd) { return nrf24_member_cmds(&kn_member, cmd); }
+    .configure = kn_configure, .build = kn_build);

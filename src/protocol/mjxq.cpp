@@ -51,14 +51,10 @@ static u8 mjxq_build(Nrf24Run *run, u8 *p, int bind)
     p[4] = p[5] = p[6] = 0x40;
     memcpy(&p[7], run->id, 3);
     p[14] = (u8)Model.proto_opts[0];
-    p[15] = nrf24_sum(p, 15);
-    return 16;
+    return nrf24_close_sum(p, 15);
 }
 
-static const Nrf24Member mjxq_member = {
+NRF24_MEMBER(MJXq_Cmds, mjxq_member,
     .proto = {.chip = NRF24L01, .numchan = 12, .default_numchan = 12, .autobind = PROTO_AUTOBIND_ALWAYS,
               .opts = mjxq_opts},
-    .configure = mjxq_configure, .build = mjxq_build,
-};
-
-PROTO_CMDS_RESULT MJXq_Cmds(enum ProtoCmds cmd) { return nrf24_member_cmds(&mjxq_member, cmd); }
+    .configure = mjxq_configure, .build = mjxq_build);

@@ -60,14 +60,10 @@ static u8 mt99xx_build(Nrf24Run *run, u8 *p, int bind)
         p[7] = (u8)(nrf24_flag(4, 0x80) | nrf24_flag(5, 0x10) | nrf24_flag(6, 0x20) | nrf24_flag(7, 0x08) |
                     nrf24_flag(8, 0x01));
     }
-    p[8] = nrf24_sum(p, 8);
-    return 9;
+    return nrf24_close_sum(p, 8);
 }
 
-static const Nrf24Member mt99xx_member = {
+NRF24_MEMBER(MT99XX_Cmds, mt99xx_member,
     .proto = {.chip = NRF24L01, .numchan = 9, .default_numchan = 9, .autobind = PROTO_AUTOBIND_ALWAYS,
               .opts = mt99xx_opts},
-    .configure = mt99xx_configure, .build = mt99xx_build,
-};
-
-PROTO_CMDS_RESULT MT99XX_Cmds(enum ProtoCmds cmd) { return nrf24_member_cmds(&mt99xx_member, cmd); }
+    .configure = mt99xx_configure, .build = mt99xx_build);

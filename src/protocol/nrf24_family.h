@@ -35,6 +35,8 @@ void nrf24_put16be(u8 *p, u16 v);
 void nrf24_put16le(u8 *p, u16 v);
 // 8-bit sum of len bytes.
 u8 nrf24_sum(const u8 *data, int len);
+// Closes a packet of len bytes with their sum at p[len]; returns the packet's length with it (len + 1).
+u8 nrf24_close_sum(u8 *p, int len);
 
 // ---------------------------------------------------------------- chip
 // BK2421 data sets and the optional extra registers of its bank 1.
@@ -144,6 +146,10 @@ void nrf24_send_bind_now(Nrf24Run *run);
 
 // The command handler of an engine-driven member: INIT and BIND start the engine, the rest goes to PROTOCOL_Command.
 PROTO_CMDS_RESULT nrf24_member_cmds(const Nrf24Member *m, enum ProtoCmds cmd);
+// Defines the member `name` from the Nrf24Member fields that follow, and its command handler `handler`.
+#define NRF24_MEMBER(handler, name, ...)          \
+    static const Nrf24Member name = {__VA_ARGS__}; \
+    PROTO_CMDS_RESULT handler(enum ProtoCmds cmd) { return nrf24_member_cmds(&name, cmd); }
 // The running state of the engine (for the member hooks).
 Nrf24Run *nrf24_run(void);
 // Leaves the bind phase now: data address and rate, sound, framework told.

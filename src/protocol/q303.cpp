@@ -69,14 +69,10 @@ static u8 q303_build(Nrf24Run *run, u8 *p, int bind)
         p[8] = (u8)(nrf24_flag(8, 0x01) | nrf24_flag(9, 0x02));
         p[9] = (u8)Model.proto_opts[0];
     }
-    p[q303_len - 1] = nrf24_sum(p, q303_len - 1);
-    return q303_len;
+    return nrf24_close_sum(p, q303_len - 1);
 }
 
-static const Nrf24Member q303_member = {
+NRF24_MEMBER(Q303_Cmds, q303_member,
     .proto = {.chip = NRF24L01, .numchan = 11, .default_numchan = 11, .autobind = PROTO_AUTOBIND_ALWAYS,
               .opts = q303_opts},
-    .configure = q303_configure, .build = q303_build,
-};
-
-PROTO_CMDS_RESULT Q303_Cmds(enum ProtoCmds cmd) { return nrf24_member_cmds(&q303_member, cmd); }
+    .configure = q303_configure, .build = q303_build);

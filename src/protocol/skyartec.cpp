@@ -39,24 +39,6 @@ enum {
 };
 static_assert(SKYARTEC_PKT6 == 10 && SKYARTEC_LAST == 11);
 
-// Register set-up of the chip, in this order.
-constexpr u8 init_regs[][2] = {
-    {CC2500_16_MCSM2, 0x07},   {CC2500_17_MCSM1, 0x30},   {CC2500_1E_WOREVT1, 0x87},
-    {CC2500_1F_WOREVT0, 0x6B}, {CC2500_20_WORCTRL, 0xF8}, {CC2500_2A_PTEST, 0x7F},
-    {CC2500_2B_AGCTEST, 0x3F}, {CC2500_0B_FSCTRL1, 0x09}, {CC2500_0C_FSCTRL0, 0x00},
-    {CC2500_0D_FREQ2, 0x5D},   {CC2500_0E_FREQ1, 0x93},   {CC2500_0F_FREQ0, 0xB1},
-    {CC2500_10_MDMCFG4, 0x2D}, {CC2500_11_MDMCFG3, 0x20}, {CC2500_12_MDMCFG2, 0x73},
-    {CC2500_13_MDMCFG1, 0x22}, {CC2500_14_MDMCFG0, 0xF8}, {CC2500_0A_CHANNR, 0xCD},
-    {CC2500_15_DEVIATN, 0x50}, {CC2500_21_FREND1, 0xB6},  {CC2500_22_FREND0, 0x10},
-    {CC2500_18_MCSM0, 0x18},   {CC2500_19_FOCCFG, 0x1D},  {CC2500_1A_BSCFG, 0x1C},
-    {CC2500_1B_AGCCTRL2, 0xC7}, {CC2500_1C_AGCCTRL1, 0x00}, {CC2500_1D_AGCCTRL0, 0xB2},
-    {CC2500_23_FSCAL3, 0xEA},  {CC2500_24_FSCAL2, 0x0A},  {CC2500_25_FSCAL1, 0x00},
-    {CC2500_26_FSCAL0, 0x11},  {CC2500_29_FSTEST, 0x59},  {CC2500_2C_TEST2, 0x88},
-    {CC2500_2D_TEST1, 0x31},   {CC2500_2E_TEST0, 0x0B},   {CC2500_07_PKTCTRL1, 0x05},
-    {CC2500_08_PKTCTRL0, 0x05}, {CC2500_09_ADDR, 0x43},   {CC2500_06_PKTLEN, 0xFF},
-    {CC2500_04_SYNC1, 0x13},   {CC2500_05_SYNC0, 0x18},
-};
-
 }  // namespace
 
 // ---------------------------------------------------------------- module state
@@ -70,14 +52,8 @@ static u32 bind_count;
 static void skyartec_init()
 {
     CC2500_Reset();
-    for (const auto &reg : init_regs)
-        CC2500_WriteReg(reg[0], reg[1]);
-    CC2500_SetTxRxMode(TX_EN);
-    CC2500_SetPower(Model.tx_power);
-    CC2500_Strobe(CC2500_SFTX);
-    CC2500_Strobe(CC2500_SFRX);
-    CC2500_Strobe(CC2500_SXOFF);
-    CC2500_Strobe(CC2500_SIDLE);
+    CC2500_WriteRegs(CC2500_SKYARTEC_REGS, array_size(CC2500_SKYARTEC_REGS));
+    CC2500_StartTx(Model.tx_power);
 }
 
 static void set_id()

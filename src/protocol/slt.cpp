@@ -58,9 +58,6 @@ static u16 slt_before_send(Nrf24Run *run, u8)
     return 0;
 }
 
-static const Nrf24Member slt_member = {
+NRF24_MEMBER(SLT_Cmds, slt_member,
     .proto = {.chip = NRF24L01, .numchan = 6, .default_numchan = 6, .autobind = PROTO_AUTOBIND_ALWAYS},
-    .configure = slt_configure, .build = slt_build, .before_send = slt_before_send,
-};
-
-PROTO_CMDS_RESULT SLT_Cmds(enum ProtoCmds cmd) { return nrf24_member_cmds(&slt_member, cmd); }
+    .configure = slt_configure, .build = slt_build, .before_send = slt_before_send);

@@ -59,10 +59,7 @@ static u8 symax_build(Nrf24Run *run, u8 *p, int bind)
     return symax_len;
 }
 
-static const Nrf24Member symax_member = {
+NRF24_MEMBER(SYMAX_Cmds, symax_member,
     .proto = {.chip = NRF24L01, .numchan = 9, .default_numchan = 6, .autobind = PROTO_AUTOBIND_ALWAYS,
               .opts = symax_opts},
-    .configure = symax_configure, .build = symax_build,
-};
-
-PROTO_CMDS_RESULT SYMAX_Cmds(enum ProtoCmds cmd) { return nrf24_member_cmds(&symax_member, cmd); }
+    .configure = symax_configure, .build = symax_build);

@@ -46,7 +46,6 @@ constexpr u8 cyrf_regs[][2] = {
     {CYRF_0F_XACT_CFG, 0x28},
 };
 static_assert(sizeof(cyrf_regs) / sizeof(cyrf_regs[0]) == 19);
-constexpr u8 cyrf_sopcode[8] = {0x3C, 0x37, 0xCC, 0x91, 0xE2, 0xF8, 0xCC, 0x91};
 
 // ---- A7105 (the Flysky set-up); 0xFF = not written
 constexpr u32 A7105_ID = 0x5475C52A;
@@ -59,25 +58,6 @@ constexpr u8 A7105_CALC_IF = 0x01;
 constexpr u8 A7105_CALC_VCO = 0x02;
 constexpr u8 A7105_IF_CALIB_FAIL = 0x10;
 constexpr u8 A7105_VCO_CALIB_FAIL = 0x08;
-
-// ---- CC2500 (the Skyartec set-up)
-constexpr u8 cc2500_regs[][2] = {
-    {CC2500_16_MCSM2, 0x07},    {CC2500_17_MCSM1, 0x30},    {CC2500_1E_WOREVT1, 0x87},
-    {CC2500_1F_WOREVT0, 0x6B},  {CC2500_20_WORCTRL, 0xF8},  {CC2500_2A_PTEST, 0x7F},
-    {CC2500_2B_AGCTEST, 0x3F},  {CC2500_0B_FSCTRL1, 0x09},  {CC2500_0C_FSCTRL0, 0x00},
-    {CC2500_0D_FREQ2, 0x5D},    {CC2500_0E_FREQ1, 0x93},    {CC2500_0F_FREQ0, 0xB1},
-    {CC2500_10_MDMCFG4, 0x2D},  {CC2500_11_MDMCFG3, 0x20},  {CC2500_12_MDMCFG2, 0x73},
-    {CC2500_13_MDMCFG1, 0x22},  {CC2500_14_MDMCFG0, 0xF8},  {CC2500_0A_CHANNR, 0xCD},
-    {CC2500_15_DEVIATN, 0x50},  {CC2500_21_FREND1, 0xB6},   {CC2500_22_FREND0, 0x10},
-    {CC2500_18_MCSM0, 0x18},    {CC2500_19_FOCCFG, 0x1D},   {CC2500_1A_BSCFG, 0x1C},
-    {CC2500_1B_AGCCTRL2, 0xC7}, {CC2500_1C_AGCCTRL1, 0x00}, {CC2500_1D_AGCCTRL0, 0xB2},
-    {CC2500_23_FSCAL3, 0xEA},   {CC2500_24_FSCAL2, 0x0A},   {CC2500_25_FSCAL1, 0x00},
-    {CC2500_26_FSCAL0, 0x11},   {CC2500_29_FSTEST, 0x59},   {CC2500_2C_TEST2, 0x88},
-    {CC2500_2D_TEST1, 0x31},    {CC2500_2E_TEST0, 0x0B},    {CC2500_07_PKTCTRL1, 0x05},
-    {CC2500_08_PKTCTRL0, 0x05}, {CC2500_09_ADDR, 0x43},     {CC2500_06_PKTLEN, 0xFF},
-    {CC2500_04_SYNC1, 0x13},    {CC2500_05_SYNC0, 0x18},
-};
-static_assert(sizeof(cc2500_regs) / sizeof(cc2500_regs[0]) == 41);
 
 // ---- nRF24L01
 constexpr u8 nrf_regs[][2] = {
@@ -142,7 +122,7 @@ static void cyrf_init()
         CYRF_WriteRegister(reg[0], reg[1]);
     CYRF_ConfigRFChannel(option_u8(TESTRF_RFCHAN));
     CYRF_ConfigCRCSeed(0x0000);
-    CYRF_ConfigSOPCode(cyrf_sopcode);
+    CYRF_ConfigSOPCode(CYRF_SOP_CODES[0]);
     CYRF_SetTxRxMode(TX_EN);
 }
 
@@ -186,15 +166,10 @@ static void a7105_init()
 
 static void cc2500_init()
 {
-    for (const auto &reg : cc2500_regs)
-        CC2500_WriteReg(reg[0], reg[1]);
+    // The Skyartec set-up on the chosen channel.
+    CC2500_WriteRegs(CC2500_SKYARTEC_REGS, array_size(CC2500_SKYARTEC_REGS));
     CC2500_WriteReg(CC2500_0A_CHANNR, option_u8(TESTRF_RFCHAN));
-    CC2500_SetTxRxMode(TX_EN);
-    CC2500_SetPower(option_u8(TESTRF_POWER));
-    CC2500_Strobe(CC2500_SFTX);
-    CC2500_Strobe(CC2500_SFRX);
-    CC2500_Strobe(CC2500_SXOFF);
-    CC2500_Strobe(CC2500_SIDLE);
+    CC2500_StartTx(option_u8(TESTRF_POWER));
 }
 
 // BK2421 clones get their bank-1 registers; a genuine nRF24L01 ignores the bank switch.

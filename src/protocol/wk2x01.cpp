@@ -400,23 +400,14 @@ static void WK_BuildPacket_2801()
     }
 }
 
-static void WK_BuildPacket_2601()
+// WK2601 and WK2401: bind packets while the bind count lasts, then data packets.
+static void WK_BuildPacket_26_24(const u8 *init, void (*build_data)())
 {
     if (bind_counter) {
-        build_bind_pkt(init_2601);
+        build_bind_pkt(init);
         count_bind_packet();
     } else {
-        build_data_pkt_2601();
-    }
-}
-
-static void WK_BuildPacket_2401()
-{
-    if (bind_counter) {
-        build_bind_pkt(init_2401);
-        count_bind_packet();
-    } else {
-        build_data_pkt_2401();
+        build_data();
     }
 }
 
@@ -426,8 +417,8 @@ static u16 wk_cb()
         txState = 1;
         switch (Model.protocol) {
         case PROTOCOL_WK2801: WK_BuildPacket_2801(); break;
-        case PROTOCOL_WK2601: WK_BuildPacket_2601(); break;
-        default: WK_BuildPacket_2401(); break;
+        case PROTOCOL_WK2601: WK_BuildPacket_26_24(init_2601, build_data_pkt_2601); break;
+        default: WK_BuildPacket_26_24(init_2401, build_data_pkt_2401); break;
         }
         pkt_num = (u8)((pkt_num + 1) % PKT_NUM_WRAP);
         CYRF_WriteDataPacket(packet);

@@ -69,8 +69,7 @@ static u8 yd717_build(Nrf24Run *run, u8 *p, int bind)
     }
     if (len == 9)
         p[7] = (u8)Model.proto_opts[OPT_FORMAT];
-    p[len - 1] = nrf24_sum(p, len - 1);
-    return len;
+    return nrf24_close_sum(p, len - 1);
 }
 
 // The first unacknowledged packet (or any packet without acknowledgements) starts the bind.
@@ -87,10 +86,7 @@ static u16 yd717_before_send(Nrf24Run *run, u8 status)
     return 0;
 }
 
-static const Nrf24Member yd717_member = {
+NRF24_MEMBER(YD717_Cmds, yd717_member,
     .proto = {.chip = NRF24L01, .numchan = 9, .default_numchan = 5, .autobind = PROTO_AUTOBIND_ALWAYS,
               .opts = yd717_opts},
-    .configure = yd717_configure, .build = yd717_build, .before_send = yd717_before_send,
-};
-
-PROTO_CMDS_RESULT YD717_Cmds(enum ProtoCmds cmd) { return nrf24_member_cmds(&yd717_member, cmd); }
+    .configure = yd717_configure, .build = yd717_build, .before_send = yd717_before_send);

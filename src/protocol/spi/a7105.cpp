@@ -76,17 +76,9 @@ void A7105_ReadData(u8 *dpbuffer, u8 len)
 
 void A7105_SetTxRxMode(enum TXRX_State mode)
 {
-    if (mode == TX_EN) {
-        A7105_WriteReg(A7105_0B_GPIO1_PIN1, 0x33);
-        A7105_WriteReg(A7105_0C_GPIO2_PIN_II, 0x31);
-    } else if (mode == RX_EN) {
-        A7105_WriteReg(A7105_0B_GPIO1_PIN1, 0x31);
-        A7105_WriteReg(A7105_0C_GPIO2_PIN_II, 0x33);
-    } else {
-        // Both switches off.
-        A7105_WriteReg(A7105_0B_GPIO1_PIN1, 0x33);
-        A7105_WriteReg(A7105_0C_GPIO2_PIN_II, 0x33);
-    }
+    // GPIO1 drives the receive switch, GPIO2 the transmit switch: 0x31 on, 0x33 off.
+    A7105_WriteReg(A7105_0B_GPIO1_PIN1, mode == RX_EN ? 0x31 : 0x33);
+    A7105_WriteReg(A7105_0C_GPIO2_PIN_II, mode == TX_EN ? 0x31 : 0x33);
 }
 
 void A7105_SetPower(int power)

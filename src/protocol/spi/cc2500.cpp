@@ -34,20 +34,12 @@ u8 CC2500_ReadReg(u8 address)
 
 void CC2500_WriteRegisterMulti(u8 address, const u8 *data, u8 length)
 {
-    cs_lo();
-    PROTOSPI_xfer(CC2500_WRITE_BURST | address);
-    for (u8 i = 0; i < length; i++)
-        PROTOSPI_xfer(data[i]);
-    cs_hi();
+    PROTOSPI_WriteBurst(CC2500, CC2500_WRITE_BURST | address, data, length);
 }
 
 void CC2500_ReadRegisterMulti(u8 address, u8 *data, u8 length)
 {
-    cs_lo();
-    PROTOSPI_xfer(CC2500_READ_BURST | address);
-    for (u8 i = 0; i < length; i++)
-        data[i] = PROTOSPI_xfer(0x00);
-    cs_hi();
+    PROTOSPI_ReadBurst(CC2500, CC2500_READ_BURST | address, data, length, 0x00);
 }
 
 void CC2500_Strobe(u8 state)
@@ -82,15 +74,13 @@ void CC2500_SetTxRxMode(enum TXRX_State mode)
         r0 = CC2500_00_IOCFG2;
         r2 = CC2500_02_IOCFG0;
     }
-    if (mode == TX_EN) {
-        CC2500_WriteReg(r2, 0x2F);
-        CC2500_WriteReg(r0, 0x6F);
-    } else if (mode == RX_EN) {
+    // 0x6F turns a switch on, 0x2F off; the switch that goes off is written first.
+    if (mode == RX_EN) {
         CC2500_WriteReg(r0, 0x2F);
         CC2500_WriteReg(r2, 0x6F);
     } else {
         CC2500_WriteReg(r2, 0x2F);
-        CC2500_WriteReg(r0, 0x2F);
+        CC2500_WriteReg(r0, mode == TX_EN ? 0x6F : 0x2F);
     }
 }
 
@@ -100,6 +90,22 @@ void CC2500_SetPower(int power)
     if (level > TXPOWER_150mW)
         level = TXPOWER_150mW;
     CC2500_WriteReg(CC2500_3E_PATABLE, patable[level]);
+}
+
+void CC2500_WriteRegs(const u8 (*regs)[2], size_t count)
+{
+    for (size_t i = 0; i < count; i++)
+        CC2500_WriteReg(regs[i][0], regs[i][1]);
+}
+
+void CC2500_StartTx(int power)
+{
+    CC2500_SetTxRxMode(TX_EN);
+    CC2500_SetPower(power);
+    CC2500_Strobe(CC2500_SFTX);
+    CC2500_Strobe(CC2500_SFRX);
+    CC2500_Strobe(CC2500_SXOFF);
+    CC2500_Strobe(CC2500_SIDLE);
 }
 
 int CC2500_ResetChip(void)

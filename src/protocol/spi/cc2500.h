@@ -113,9 +113,32 @@ void CC2500_ReadData(u8 *dpbuffer, int len);
 void CC2500_SetTxRxMode(enum TXRX_State mode);
 // Sets PATABLE for a TxPower level (levels above 7 use level 7).
 void CC2500_SetPower(int power);
+// Writes count register/value pairs, in order.
+void CC2500_WriteRegs(const u8 (*regs)[2], size_t count);
+// Transmit mode at power (TxPower), both FIFOs flushed, then crystal off and idle.
+void CC2500_StartTx(int power);
 // Chip reset; the emulated target supplies one that only reports success (1).
 int CC2500_Reset(void);
 // The driver's chip reset for real hardware: 1 when FREQ1 reads its power-on 0xC4.
 int CC2500_ResetChip(void);
+
+// The Skyartec set-up (41 register/value pairs, in order); the RF test sends with it too.
+inline constexpr u8 CC2500_SKYARTEC_REGS[][2] = {
+    {CC2500_16_MCSM2, 0x07},   {CC2500_17_MCSM1, 0x30},   {CC2500_1E_WOREVT1, 0x87},
+    {CC2500_1F_WOREVT0, 0x6B}, {CC2500_20_WORCTRL, 0xF8}, {CC2500_2A_PTEST, 0x7F},
+    {CC2500_2B_AGCTEST, 0x3F}, {CC2500_0B_FSCTRL1, 0x09}, {CC2500_0C_FSCTRL0, 0x00},
+    {CC2500_0D_FREQ2, 0x5D},   {CC2500_0E_FREQ1, 0x93},   {CC2500_0F_FREQ0, 0xB1},
+    {CC2500_10_MDMCFG4, 0x2D}, {CC2500_11_MDMCFG3, 0x20}, {CC2500_12_MDMCFG2, 0x73},
+    {CC2500_13_MDMCFG1, 0x22}, {CC2500_14_MDMCFG0, 0xF8}, {CC2500_0A_CHANNR, 0xCD},
+    {CC2500_15_DEVIATN, 0x50}, {CC2500_21_FREND1, 0xB6},  {CC2500_22_FREND0, 0x10},
+    {CC2500_18_MCSM0, 0x18},   {CC2500_19_FOCCFG, 0x1D},  {CC2500_1A_BSCFG, 0x1C},
+    {CC2500_1B_AGCCTRL2, 0xC7}, {CC2500_1C_AGCCTRL1, 0x00}, {CC2500_1D_AGCCTRL0, 0xB2},
+    {CC2500_23_FSCAL3, 0xEA},  {CC2500_24_FSCAL2, 0x0A},  {CC2500_25_FSCAL1, 0x00},
+    {CC2500_26_FSCAL0, 0x11},  {CC2500_29_FSTEST, 0x59},  {CC2500_2C_TEST2, 0x88},
+    {CC2500_2D_TEST1, 0x31},   {CC2500_2E_TEST0, 0x0B},   {CC2500_07_PKTCTRL1, 0x05},
+    {CC2500_08_PKTCTRL0, 0x05}, {CC2500_09_ADDR, 0x43},   {CC2500_06_PKTLEN, 0xFF},
+    {CC2500_04_SYNC1, 0x13},   {CC2500_05_SYNC0, 0x18},
+};
+static_assert(sizeof(CC2500_SKYARTEC_REGS) / sizeof(CC2500_SKYARTEC_REGS[0]) == 41);
 
 #endif

@@ -16,21 +16,13 @@ void cs_hi() { PROTO_CS_HI(CYRF6936); }
 // Burst write: one address byte, then the data (buffer registers do not advance).
 void WriteRegisterMulti(u8 address, const u8 *data, u8 length)
 {
-    cs_lo();
-    PROTOSPI_xfer(CYRF_WRITE | address);
-    for (u8 i = 0; i < length; i++)
-        PROTOSPI_xfer(data[i]);
-    cs_hi();
+    PROTOSPI_WriteBurst(CYRF6936, CYRF_WRITE | address, data, length);
 }
 
 // Burst read: one address byte, then a dummy 0x00 per byte wanted.
 void ReadRegisterMulti(u8 address, u8 *data, u8 length)
 {
-    cs_lo();
-    PROTOSPI_xfer(address);
-    for (u8 i = 0; i < length; i++)
-        data[i] = PROTOSPI_xfer(0x00);
-    cs_hi();
+    PROTOSPI_ReadBurst(CYRF6936, address, data, length, 0x00);
 }
 
 } // namespace
@@ -66,16 +58,13 @@ int CYRF_ResetChip(void)
 
 void CYRF_SetTxRxMode(enum TXRX_State mode)
 {
-    if (mode == TX_EN) {
-        CYRF_WriteRegister(CYRF_0F_XACT_CFG, 0x28);
-        CYRF_WriteRegister(CYRF_0E_GPIO_CTRL, 0x80);
-    } else if (mode == RX_EN) {
-        CYRF_WriteRegister(CYRF_0F_XACT_CFG, 0x2C);
-        CYRF_WriteRegister(CYRF_0E_GPIO_CTRL, 0x20);
-    } else {
-        CYRF_WriteRegister(CYRF_0F_XACT_CFG, 0x24);
-        CYRF_WriteRegister(CYRF_0E_GPIO_CTRL, 0x00);
-    }
+    // By TXRX_State: the end state of a transaction (idle, TX sync, RX) and the
+    // amplifier (XOUT) or low-noise amplifier (PACTL) output; any other value is off.
+    static constexpr u8 xact_cfg[3] = {0x24, 0x28, 0x2C};
+    static constexpr u8 gpio_ctrl[3] = {0x00, 0x80, 0x20};
+    const int m = (mode == TX_EN || mode == RX_EN) ? mode : TXRX_OFF;
+    CYRF_WriteRegister(CYRF_0F_XACT_CFG, xact_cfg[m]);
+    CYRF_WriteRegister(CYRF_0E_GPIO_CTRL, gpio_ctrl[m]);
 }
 
 void CYRF_ConfigRFChannel(u8 ch)
@@ -123,6 +112,16 @@ void CYRF_StartReceive(void)
 void CYRF_ReadDataPacketLen(u8 *buf, u8 length)
 {
     ReadRegisterMulti(CYRF_21_RX_BUFFER, buf, length);
+}
+
+u8 CYRF_ReadRxPacket(u8 *buf, u8 max)
+{
+    CYRF_WriteRegister(CYRF_07_RX_IRQ_STATUS, 0x80);     // clear the receive status
+    u8 len = CYRF_ReadRegister(CYRF_09_RX_COUNT);
+    if (len > max)
+        len = max;
+    CYRF_ReadDataPacketLen(buf, len);
+    return len;
 }
 
 void CYRF_WriteDataPacketLen(const u8 *buf, u8 len)

@@ -87,12 +87,7 @@ u8 NRF24L01_WriteReg(u8 reg, u8 data)
 
 u8 NRF24L01_WriteRegisterMulti(u8 reg, const u8 *data, u8 length)
 {
-    cs_lo();
-    u8 res = PROTOSPI_xfer(W_REGISTER | (REGISTER_MASK & reg));
-    for (u8 i = 0; i < length; i++)
-        PROTOSPI_xfer(data[i]);
-    cs_hi();
-    return res;
+    return PROTOSPI_WriteBurst(NRF24L01, W_REGISTER | (REGISTER_MASK & reg), data, length);
 }
 
 u8 NRF24L01_ReadReg(u8 reg)
@@ -106,32 +101,17 @@ u8 NRF24L01_ReadReg(u8 reg)
 
 u8 NRF24L01_ReadRegisterMulti(u8 reg, u8 *data, u8 length)
 {
-    cs_lo();
-    u8 res = PROTOSPI_xfer(R_REGISTER | (REGISTER_MASK & reg));
-    for (u8 i = 0; i < length; i++)
-        data[i] = PROTOSPI_xfer(0xFF);
-    cs_hi();
-    return res;
+    return PROTOSPI_ReadBurst(NRF24L01, R_REGISTER | (REGISTER_MASK & reg), data, length, 0xFF);
 }
 
 u8 NRF24L01_WritePayload(u8 *data, u8 length)
 {
-    cs_lo();
-    u8 res = PROTOSPI_xfer(W_TX_PAYLOAD);
-    for (u8 i = 0; i < length; i++)
-        PROTOSPI_xfer(data[i]);
-    cs_hi();
-    return res;
+    return PROTOSPI_WriteBurst(NRF24L01, W_TX_PAYLOAD, data, length);
 }
 
 u8 NRF24L01_ReadPayload(u8 *data, u8 length)
 {
-    cs_lo();
-    u8 res = PROTOSPI_xfer(R_RX_PAYLOAD);
-    for (u8 i = 0; i < length; i++)
-        data[i] = PROTOSPI_xfer(0xFF);
-    cs_hi();
-    return res;
+    return PROTOSPI_ReadBurst(NRF24L01, R_RX_PAYLOAD, data, length, 0xFF);
 }
 
 u8 NRF24L01_FlushTx(void) { return command(FLUSH_TX); }

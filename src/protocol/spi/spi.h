@@ -26,4 +26,28 @@ int SPI_ConfigSwitch(unsigned csn_high, unsigned csn_low);
 // Pin configuration of a module's amplifier switch for a state; 0 when none.
 int SPI_ProtoGetPinConfig(int module, int state);
 
+// One chip-select bracket on `module`: the command byte, then length bytes out.
+// Returns the byte clocked in with the command (a status byte on some chips).
+inline u8 PROTOSPI_WriteBurst(int module, u8 command, const u8 *data, u8 length)
+{
+    PROTO_CS_LO(module);
+    u8 res = PROTOSPI_xfer(command);
+    for (u8 i = 0; i < length; i++)
+        PROTOSPI_xfer(data[i]);
+    PROTO_CS_HI(module);
+    return res;
+}
+
+// One chip-select bracket on `module`: the command byte, then length bytes in,
+// `dummy` clocked out for each. Returns the byte clocked in with the command.
+inline u8 PROTOSPI_ReadBurst(int module, u8 command, u8 *data, u8 length, u8 dummy)
+{
+    PROTO_CS_LO(module);
+    u8 res = PROTOSPI_xfer(command);
+    for (u8 i = 0; i < length; i++)
+        data[i] = PROTOSPI_xfer(dummy);
+    PROTO_CS_HI(module);
+    return res;
+}
+
 #endif
