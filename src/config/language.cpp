@@ -263,14 +263,33 @@ int CONFIG_IniParse(const char *filename, ini_handler_fn handler, void *user)
     return ini_parse(filename, handler, user);
 }
 
+int CONFIG_LanguagePath(u32 idx, char *path, unsigned len)
+{
+    char name[13];
+    if (!language_file(idx, name))
+        return 0;
+    tfp_snprintf(path, len, "%s/%s", LANG_DIR, name);
+    return 1;
+}
+
+int CONFIG_CountLanguages(int max)
+{
+    int n = 0;
+    if (!FS_OpenDir(LANG_DIR))
+        return n;
+    char name[13];
+    while (n < max && FS_ReadDir(name))
+        n += is_language_entry(name) ? 1 : 0;
+    FS_CloseDir();
+    return n;
+}
+
 void CONFIG_ReadLang(u32 idx)
 {
     clear_table();
     Transmitter.language = 0;
-    char name[13];
-    if (idx && language_file(idx, name)) {
-        char path[32];
-        tfp_snprintf(path, sizeof(path), "%s/%s", LANG_DIR, name);
+    char path[32];
+    if (idx && CONFIG_LanguagePath(idx, path, sizeof(path))) {
         if (read_file(path)) {
             Transmitter.language = (u8)idx;
         } else {

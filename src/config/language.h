@@ -14,6 +14,10 @@ int CONFIG_IniParse(const char *filename, ini_handler_fn handler, void *user);
 void CONFIG_ReadLang(u32 idx);
 // Switches translation on (1) or off (0); brackets file writing and untranslated names.
 void CONFIG_EnableLanguage(int state);
+// Path of language idx (1: the first "lang*" entry of the folder "language") into path; 0 when there is none.
+int CONFIG_LanguagePath(u32 idx, char *path, unsigned len);
+// Number of "lang*" entries in the folder "language", counting at most max.
+int CONFIG_CountLanguages(int max);
 // The name of the language in use: "English" or the first line of its file.
 const char *CONFIG_LanguageName(void);
 // Bytes the loaded-language table takes (fixed; it is static memory).

@@ -142,6 +142,12 @@ void test_protocol_use(Protocols p, ProtoCmdsFn fn)
         protocol_cmds[p] = fn;
 }
 
+void test_fit_all_modules(void)
+{
+    for (int m = CYRF6936; m <= NRF24L01; m++)
+        Transmitter.module_enable[m].port = 0xBBBBBBBB;
+}
+
 ProtoCmdsFn test_protocol_table_handler(int p)
 {
     return p >= 0 && p < (int)PROTOCOL_COUNT ? table_handlers[p] : nullptr;

@@ -35,6 +35,8 @@ void test_protocol_use(Protocols p, ProtoCmdsFn fn);
 ProtoCmdsFn test_protocol_table_handler(int p);
 // The framework's flags (PSTATE_*).
 u8 test_protocol_state(void);
+// Every transceiver module fitted (an enable pin on port B), so any protocol finds its chip.
+void test_fit_all_modules(void);
 
 // ---------------------------------------------------------------- what devices were handed
 // The frequency of the tone the buzzer started last since the previous call (0: none

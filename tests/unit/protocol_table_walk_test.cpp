@@ -91,8 +91,7 @@ protected:
     void SetUp() override
     {
         test_reset_firmware();
-        for (int m = CYRF6936; m <= NRF24L01; m++)
-            Transmitter.module_enable[m].port = 0xBBBBBBBB;
+        test_fit_all_modules();
         Transmitter.module_poweramp = 1 << CYRF6936;
         idx = GetParam();
         handler = test_protocol_table_handler(idx);

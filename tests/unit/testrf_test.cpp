@@ -117,8 +117,7 @@ protected:
     void SetUp() override
     {
         test_reset_firmware();
-        for (int m = CYRF6936; m <= NRF24L01; m++)
-            Transmitter.module_enable[m].port = 0xBBBBBBBB;
+        test_fit_all_modules();
         Model.protocol = PROTOCOL_TESTRF;
         Model.proto_opts[kPower] = TXPOWER_30mW;
         Model.proto_opts[kChannel] = 42;

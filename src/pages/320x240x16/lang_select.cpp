@@ -3,8 +3,6 @@
 // line of its file. Releasing a row selects that language and goes back.
 #include "pages/320x240x16/lang_select.h"
 
-#include <strings.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -15,10 +13,8 @@
 #include "misc.h"
 #include "pages/320x240x16/page_memory.h"
 #include "pages/320x240x16/pages.h"
-#include "target.h"
 
 namespace {
-constexpr const char *LANG_DIR = "language";
 constexpr u16 LIST_X = 60;
 constexpr u16 LIST_Y = 40;
 constexpr u16 LIST_W = 200;
@@ -31,35 +27,6 @@ constexpr int MAX_ROWS = 255;           // the most rows a list holds
 int language_count;
 char row_names[LANG_ROWS_ON_SCREEN][sizeof(tempstring)];
 
-bool is_language_entry(const char *name)
-{
-    return strncasecmp(name, "lang", 4) == 0;
-}
-
-int count_languages()
-{
-    int n = 1;
-    if (!FS_OpenDir(LANG_DIR))
-        return n;
-    char name[13];
-    while (n < MAX_ROWS && FS_ReadDir(name))
-        n += is_language_entry(name) ? 1 : 0;
-    FS_CloseDir();
-    return n;
-}
-
-// The r-th "lang" entry of the folder (r from 1) into name; false when there is none.
-bool language_file(int r, char *name)
-{
-    if (!FS_OpenDir(LANG_DIR))
-        return false;
-    bool found = false;
-    while (!found && FS_ReadDir(name))
-        found = is_language_entry(name) && --r == 0;
-    FS_CloseDir();
-    return found;
-}
-
 // The name of language r into out: the first line of its file without its
 // line break and without a UTF-8 byte-order mark; "Unknown" when the file
 // cannot be read or its first line is empty or begins with ':'.
@@ -69,11 +36,9 @@ void language_name(int r, char *out, size_t len)
         strlcpy(out, "English", len);
         return;
     }
-    char name[13];
     const char *result = _tr("Unknown");
-    if (language_file(r, name)) {
-        char path[32];
-        tfp_snprintf(path, sizeof(path), "%s/%s", LANG_DIR, name);
+    char path[32];
+    if (CONFIG_LanguagePath((u32)r, path, sizeof(path))) {
         if (FILE *fh = fopen(path, "r")) {
             if (fgets(tempstring, sizeof(tempstring), fh)) {
                 size_t n = strlen(tempstring);
@@ -133,7 +98,7 @@ void PAGE_LanguageInit(int page)
     (void)page;
     PAGE_RemoveAllObjects();
     PAGE_ShowHeader(_tr(PAGE_GetName(PAGEID_LANGUAGE)));
-    language_count = count_languages();
+    language_count = 1 + CONFIG_CountLanguages(MAX_ROWS - 1);
     const int rows = language_count > LANG_ROWS_ON_SCREEN ? language_count : LANG_ROWS_ON_SCREEN;
     struct guiScrollable *list = &gui_objs.u.lang.scrollable;
     GUI_CreateScrollable(list, LIST_X, LIST_Y, LIST_W, LIST_H, ROW_H, (u8)rows, row_cb, nullptr, nullptr, nullptr);
